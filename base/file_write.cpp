@@ -5,7 +5,15 @@
 
 namespace solmir {
 
+bool is_read_only_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(st)) return false;
+  return (st.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+}
+
 bool write_whole_file(const std::filesystem::path& path, const std::string& bytes) {
+  if (is_read_only_file(path)) return false;
   std::filesystem::path part = path;
   part += ".part";
   {

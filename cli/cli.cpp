@@ -14,42 +14,6 @@
 
 namespace solmir::cli {
 
-const char* const kPrepareUsage =
-    "[--channels 1,2,10] [--speed 60] [--step 0.25] [--scale 29|32|42|percussion]\n"
-    "        [--separate S] [--align A] [--delay MM] [--demo] [--demo-delay MM] [--marks]\n"
-    "        [--loop] [--extra-notes N30,N31,N32] [--ini solmir.ini] [--log FICHIER]\n"
-    "        [--transpose N|auto]";
-const std::vector<std::string> kPrepareFlags = {"--demo", "--marks", "--loop", "--yes"};
-
-std::vector<Command>& commands() {
-  static std::vector<Command> all;
-  return all;
-}
-
-Args parse_args(const std::vector<std::string>& argv, const std::vector<std::string>& flags) {
-  Args a;
-  for (std::size_t i = 0; i < argv.size(); ++i) {
-    const std::string& s = argv[i];
-    if (s.size() > 2 && s.compare(0, 2, "--") == 0) {
-      const auto eq = s.find('=');
-      if (eq != std::string::npos) {
-        a.options[s.substr(0, eq)] = s.substr(eq + 1);
-      } else if (std::find(flags.begin(), flags.end(), s) != flags.end()) {
-        a.options[s] = "";
-      } else {
-        if (i + 1 >= argv.size()) throw CliError{"Option " + s + " : valeur manquante", 2};
-        a.options[s] = argv[++i];
-      }
-    } else if (s == "-o") {
-      if (i + 1 >= argv.size()) throw CliError{"Option -o : valeur manquante", 2};
-      a.options["-o"] = argv[++i];
-    } else {
-      a.positional.push_back(s);
-    }
-  }
-  return a;
-}
-
 void TerminalDialogs::message(const std::string& text) {
   std::string t = text;
   while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
@@ -156,56 +120,97 @@ Session::~Session() {
 
 namespace {
 
-int as_int(const std::string& option, const std::string& text) {
-  const auto v = parse_number(text);
-  if (!v) throw CliError{"Option " + option + " : nombre attendu, reçu \"" + text + "\"", 2};
-  return static_cast<int>(*v);
+// The number of a box as the road reads it; nothing when it is not one (the road says so).
+std::optional<double> box_value(const TextBox& box) {
+  return parse_number(box.text());
 }
 
-std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> v;
-  std::stringstream ss(s);
-  for (std::string item; std::getline(ss, item, sep);) v.push_back(item);
-  return v;
+// A value of solmir.ini that the command line did not replace, out of its range: the file
+// cannot be used as it is.
+void check_ini_value(const TextBox& box, bool replaced, const char* what, double lo, double hi,
+                     const std::string& ini) {
+  const auto v = box_value(box);
+  if (replaced || !v || (*v >= lo && *v <= hi)) return;
+  throw CliError{ini + " : " + what + " de " + number_text(lo) + " à " + number_text(hi) +
+                     " attendu, lu \"" + box.text() + "\"",
+                 1};
 }
 
 }  // namespace
 
-void Session::start(const Args& a) {
+void Session::start(const PrepareOptions& o) {
   Form1& f = *form_;
   f.connect_at_start = false;
-  f.log_enabled = a.has("--log");
-  if (f.log_enabled) f.log_file = a.get("--log");
-  f.use_ini = a.has("--ini");
-  if (f.use_ini) f.ini_file = a.get("--ini");
+  f.log_enabled = !o.log.empty();
+  if (f.log_enabled) f.log_file = o.log;
+  f.use_ini = !o.ini.empty();
+  if (f.use_ini) f.ini_file = o.ini;
   f.Form_Load();
-  if (a.has("--speed")) f.vitesse.set_text(a.get("--speed"));
-  if (a.has("--step")) f.Pas_ech.set_text(a.get("--step"));
-  if (a.has("--delay")) f.Delai_init.set_text(a.get("--delay"));
-  if (a.has("--demo-delay")) f.Delai_init_demo.set_text(a.get("--demo-delay"));
-  if (a.has("--separate")) f.separe_note.set_text(a.get("--separate"));
-  if (a.has("--align")) f.aligne_note.set_text(a.get("--align"));
-  if (a.has("--extra-notes")) {
-    const auto n = split(a.get("--extra-notes"), ',');
-    if (n.size() != 3)
-      throw CliError{"Option --extra-notes : trois numéros attendus (N30,N31,N32)", 2};
-    f.note30.set_text(n[0]);
-    f.note31.set_text(n[1]);
-    f.note32.set_text(n[2]);
+
+  if (f.use_ini) {
+    // What solmir.ini gave, against the options and the ranges of the command line.
+    check_ini_value(f.vitesse, o.speed.has_value(), "vitesse en mm/s", kMinSpeed, kMaxSpeed, o.ini);
+    check_ini_value(f.Pas_ech, o.step.has_value(), "pas en mm", kMinStep, kMaxStep, o.ini);
+    check_ini_value(f.Delai_init, o.delay.has_value(), "délai initial en mm", 0, kMaxDelay, o.ini);
+    check_ini_value(f.Delai_init_demo, o.demo_delay.has_value(), "délai de la démo en mm", 0,
+                    kMaxDelay, o.ini);
+    if (f.state.custom_scale && o.scale_given && *o.scale != Scale::percussion && !o.demo) {
+      // The organ's own scale decides 29 or 32 notes; only percussion may replace it, as in
+      // the window, where the scale boxes are disabled.
+      const std::size_t n = f.custom_scale.size();
+      const Scale own = f.Option32.value() ? Scale::notes32 : Scale::notes29;
+      if (*o.scale != own)
+        throw CliError{o.ini + " donne la gamme de l'orgue (" + std::to_string(n) +
+                           " notes) : --scale " +
+                           (*o.scale == Scale::notes42   ? "42"
+                            : *o.scale == Scale::notes32 ? "32"
+                                                         : "29") +
+                           " ne peut pas la remplacer (seul --scale percussion le peut)",
+                       2};
+    }
+    if (f.state.custom_scale && o.extra_notes && f.custom_scale.size() > 29 && !o.demo &&
+        o.scale != Scale::percussion)
+      throw CliError{o.ini + " donne la gamme de l'orgue (" +
+                         std::to_string(f.custom_scale.size()) +
+                         " notes), avec ses notes supplémentaires : --extra-notes ne "
+                         "s'applique pas",
+                     2};
+  }
+  if (o.speed) f.vitesse.set_text(number_text(*o.speed));
+  if (o.step) f.Pas_ech.set_text(number_text(*o.step));
+  if (o.delay) f.Delai_init.set_text(number_text(*o.delay));
+  if (o.demo_delay) f.Delai_init_demo.set_text(number_text(*o.demo_delay));
+  if (o.separate) f.separe_note.set_text(std::to_string(*o.separate));
+  if (o.align) f.aligne_note.set_text(std::to_string(*o.align));
+  {
+    // Speed and step together, wherever each came from.
+    const auto speed = box_value(f.vitesse);
+    const auto step = box_value(f.Pas_ech);
+    if (speed && step && *step > 0) {
+      const double per_second = *speed / *step;
+      if (per_second < kMinTicksPerSecond || per_second > kMaxTicksPerSecond)
+        throw CliError{"Vitesse " + f.vitesse.text() + " mm/s et pas " + f.Pas_ech.text() +
+                           " mm : " + number_text(per_second) + " pas par seconde, il en faut de " +
+                           number_text(kMinTicksPerSecond) + " à " +
+                           number_text(kMaxTicksPerSecond),
+                       o.speed || o.step ? 2 : 1};
+    }
+  }
+  if (o.extra_notes) {
+    f.note30.set_text(std::to_string((*o.extra_notes)[0]));
+    f.note31.set_text(std::to_string((*o.extra_notes)[1]));
+    f.note32.set_text(std::to_string((*o.extra_notes)[2]));
     f.options_validees = true;
   }
-  const std::string scale = a.get("--scale", "29");
-  if (scale == "32") {
+  if (o.scale == Scale::notes32) {
     f.Option32.set_value(true);
-  } else if (scale == "42") {
+  } else if (o.scale == Scale::notes42) {
     f.mode42.set_value(true);
-  } else if (scale == "percussion") {
+  } else if (o.scale == Scale::percussion) {
     f.Midi_channel(9).set_value(true);
-  } else if (scale != "29" && scale != "27" && scale != "27/29") {
-    throw CliError{"Option --scale : 29, 32, 42 ou percussion attendu, reçu \"" + scale + "\"", 2};
   }
   // The scale rules run again with the extra notes now in place.
-  if (a.has("--extra-notes")) {
+  if (o.extra_notes) {
     if (f.mode42.value() && f.Midi_channel(9).value()) {
       f.fill_percussion();
     } else if (f.mode42.value()) {
@@ -214,25 +219,12 @@ void Session::start(const Args& a) {
       f.Def_notes_base();
     }
   }
-  if (a.has("--channels")) {
-    for (const std::string& c : split(a.get("--channels"), ',')) {
-      const int ch = as_int("--channels", c);
-      if (ch < 1 || ch > 16) throw CliError{"Option --channels : canaux de 1 à 16", 2};
-      f.Midi_channel(ch - 1).set_value(true);
-    }
-  }
-  if (a.has("--transpose")) {
-    const std::string t = a.get("--transpose");
-    auto_transpose_ = t == "auto";
-    const auto v = parse_number(t);
-    if (!auto_transpose_ && (!v || *v != static_cast<int>(*v) || *v < -24 || *v > 24))
-      throw CliError{
-          "Option --transpose : nombre entier de -24 à +24 ou auto attendu, reçu \"" + t + "\"", 2};
-    if (!auto_transpose_) f.Transposition.set_text(t);
-  }
-  if (a.has("--marks")) f.Check_marque.set_value(true);
-  if (a.has("--loop")) f.Check_boucle.set_value(true);
-  if (a.has("--demo")) {
+  for (int ch : o.channels) f.Midi_channel(ch - 1).set_value(true);
+  auto_transpose_ = o.transpose_auto;
+  if (o.transpose) f.Transposition.set_text(std::to_string(*o.transpose));
+  if (o.marks) f.Check_marque.set_value(true);
+  if (o.loop) f.Check_boucle.set_value(true);
+  if (o.demo) {
     f.Prog_demo.set_enabled(true);
     f.Prog_demo_Click();
   }

@@ -12,28 +12,11 @@
 #include "app/form1.h"
 #include "base/ports.h"
 #include "base/std_event_loop.h"
+#include "cli/cli_error.h"
+#include "cli/option_set.h"
+#include "cli/prepare_options.h"
 
 namespace solmir::cli {
-
-// The command line split into positional arguments and --options.
-struct Args {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> options;  // "--speed" -> "60"; flags map to ""
-  bool has(const std::string& o) const { return options.count(o) > 0; }
-  std::string get(const std::string& o, const std::string& def = {}) const {
-    auto it = options.find(o);
-    return it == options.end() ? def : it->second;
-  }
-};
-
-// Thrown for a usage error or a failed command: the message goes to standard error.
-struct CliError {
-  std::string message;
-  int status = 1;
-};
-
-// Parses argv; options listed in `flags` take no value.
-Args parse_args(const std::vector<std::string>& argv, const std::vector<std::string>& flags);
 
 // Message boxes on the terminal; questions answered there, or Yes by --yes.
 class TerminalDialogs : public Dialogs {
@@ -83,8 +66,9 @@ class Session {
   Form1& form() { return *form_; }
   TerminalDialogs& dialogs() { return dialogs_; }
   // Applies the preparation options (scale, channels, speed, step, passes, ini, log, ...)
-  // and starts the window model. Call once, before any command.
-  void start(const Args& args);
+  // and starts the window model. Call once, before any command. Throws CliError when
+  // solmir.ini contradicts the options (status 2) or holds a value out of range (status 1).
+  void start(const PrepareOptions& o = {});
   // Opens the MIDI file as "Ouvrir fichier Midi..." does, without a dialog.
   void open_midi(const std::string& path);
   // Called before a service message is echoed (a progress bar ends its line there).
@@ -103,24 +87,6 @@ class Session {
   int subscription_ = 0;
   bool auto_transpose_ = false;  // --transpose auto
 };
-
-// A subcommand: its name, a line of help, its flags, and what it runs.
-struct Command {
-  std::string name;
-  std::string usage;
-  std::vector<std::string> flags;
-  std::function<int(const Args&)> run;
-};
-
-// Every subcommand, registered by the files of the command line.
-std::vector<Command>& commands();
-struct Register {
-  explicit Register(Command c) { commands().push_back(std::move(c)); }
-};
-
-// The options shared by the commands that prepare a card image.
-extern const char* const kPrepareUsage;
-extern const std::vector<std::string> kPrepareFlags;
 
 std::string read_binary_file(const std::string& path);
 

@@ -19,6 +19,7 @@
 #include "board/programming.h"
 #include "board/virtual/board_args.h"
 #include "board/virtual/virtual_serial_port.h"
+#include "cli/board_options.h"
 #include "cli/board_session.h"
 #include "cli/cli.h"
 #include "cli/terminal.h"
@@ -28,14 +29,6 @@
 
 namespace solmir::cli {
 namespace {
-
-const std::vector<std::string> kPrepareKeys = {
-    "--channels",   "--speed", "--step", "--scale",       "--separate", "--align", "--delay",
-    "--demo-delay", "--marks", "--loop", "--extra-notes", "--ini",      "--log",   "--transpose"};
-
-const char* const kPortUsage =
-    "--port N|CHEMIN|virtual [--card FICHIER] (avec --port virtual, les options de la carte "
-    "virtuelle de solmir-carte-virtuelle)";
 
 // The port of the link, forwarding to one of the ports of the command: the copy reads from
 // one board and writes through another.
@@ -75,48 +68,6 @@ class SwitchedPort : public SerialPort {
   SerialPort* current_ = nullptr;
 };
 
-// A board as the command line names it: a port, and the virtual board's options.
-struct BoardChoice {
-  std::string port;
-  bool is_virtual = false;
-  std::vector<std::string> options;  // in command-line form
-  board::virt::BoardOptions parsed;
-};
-
-bool is_board_flag(const std::string& k) {
-  const auto& f = board::virt::board_flags();
-  return std::find(f.begin(), f.end(), k) != f.end();
-}
-
-// The board on `port`, with the options of the command that are not in `own`; with `prefix`
-// ("--to-"), only the options that carry it, without it.
-BoardChoice board_choice(const Args& a, const std::string& port, const std::set<std::string>& own,
-                         const std::string& prefix = {}) {
-  BoardChoice b;
-  b.port = port;
-  b.is_virtual = port == "virtual";
-  for (const auto& [k, value] : a.options) {
-    if (own.count(k) ||
-        std::find(kPrepareKeys.begin(), kPrepareKeys.end(), k) != kPrepareKeys.end())
-      continue;
-    const bool prefixed = k.compare(0, 5, "--to-") == 0;
-    if (prefix.empty() == prefixed) continue;
-    const std::string name = prefix.empty() ? k : "--" + k.substr(prefix.size());
-    b.options.push_back(name);
-    if (!is_board_flag(name)) b.options.push_back(value);
-  }
-  std::vector<std::string> rest = b.options;
-  try {
-    b.parsed = board::virt::take_board_options(rest);
-  } catch (const std::invalid_argument& e) {
-    throw CliError{e.what(), 2};
-  }
-  if (!rest.empty()) throw CliError{"Option inconnue : " + rest.front(), 2};
-  if (!b.is_virtual && !b.options.empty())
-    throw CliError{"Les options de la carte virtuelle vont avec --port virtual", 2};
-  return b;
-}
-
 // The preparation of `program`: the Qt loop, the port, a window model without a window.
 class CardRun {
  public:
@@ -139,7 +90,7 @@ class CardRun {
     return *owned_.back();
   }
 
-  Form1& start(SerialPort& first, const Args& prepare, bool assume_yes) {
+  Form1& start(SerialPort& first, const PrepareOptions& prepare, bool assume_yes) {
     port.use(first);
     session = std::make_unique<Session>(loop, &port);
     session->start(prepare);
@@ -181,16 +132,25 @@ class CardRun {
   std::unique_ptr<Session> session;
 };
 
-std::string required(const Args& a, const std::string& option, const std::string& usage) {
-  if (!a.has(option) || a.get(option).empty()) throw CliError{"Usage : solmir-cli " + usage, 2};
-  return a.get(option);
+// The slot options: A or B (either case), and for program the demo area.
+enum class Slot { A, B, demo };
+
+OptionSet::Take slot_of(Slot& into, bool demo_too) {
+  return [&into, demo_too](const std::string& option, const std::string& text) {
+    if (text == "A" || text == "a") {
+      into = Slot::A;
+    } else if (text == "B" || text == "b") {
+      into = Slot::B;
+    } else if (demo_too && (text == "demo" || text == "démo")) {
+      into = Slot::demo;
+    } else {
+      usage_error(refused_value(option, demo_too ? "A, B ou demo" : "A ou B", text));
+    }
+  };
 }
 
-// "A" or "B" (either case).
-bool slot_is_a(const std::string& option, const std::string& s) {
-  if (s == "A" || s == "a") return true;
-  if (s == "B" || s == "b") return false;
-  throw CliError{"Option " + option + " : A ou B attendu, reçu \"" + s + "\"", 2};
+void declare_yes(OptionSet& set, bool& yes) {
+  set.flag("--yes", "répond Oui (ou OK) aux questions, qui reçoivent Non sans --yes", yes);
 }
 
 void choose_slot(Form1& f, bool a) {
@@ -200,9 +160,43 @@ void choose_slot(Form1& f, bool a) {
 
 // ---------------------------------------------------------------- program
 
-const char* const kProgramUsage =
-    "FICHIER.mid --slot A|B|demo --port N|CHEMIN|virtual [--card FICHIER] [--title TITRE]\n"
-    "        [options de préparation] [--yes]";
+struct ProgramOptions {
+  std::string file;
+  Slot slot = Slot::A;
+  std::optional<std::string> title;
+  bool yes = false;
+  PrepareOptions prepare;
+  BoardChoice board;
+};
+
+void declare_program(OptionSet& set, ProgramOptions& o) {
+  set.positional("FICHIER.mid", "le fichier MIDI lu", o.file);
+  set.value(
+      "--slot", "A|B|demo", "le morceau écrit : A, B, ou la démo intégrée",
+      [&o](const std::string& option, const std::string& text) {
+        slot_of(o.slot, true)(option, text);
+        // The demo is prepared as the window's "Démo" does.
+        o.prepare.demo = o.slot == Slot::demo;
+      },
+      true);
+  set.value("--title", "TITRE",
+            "titre écrit dans la carte, 10 caractères au plus (le nom du fichier sans --title)",
+            [&o](const std::string& option, const std::string& text) {
+              // The card keeps 10 characters, one byte each.
+              if (!is_valid_utf8(text) || utf8_length(text) > 10 ||
+                  latin1_to_utf8(utf8_to_latin1(text)) != text)
+                usage_error(refused_value(
+                    option, "un titre de 10 caractères au plus, lettres latines (Latin-1)", text));
+              o.title = text;
+            });
+  declare_yes(set, o.yes);
+  declare_prepare(set, o.prepare, PrepareSet::program);
+  declare_board(set, o.board, CardUse::write);
+  set.check([&o] {
+    if (o.slot == Slot::demo && o.title)
+      usage_error("--title et --slot demo se contredisent : la démo n'a pas de titre");
+  });
+}
 
 // Writes the request through the link; the outcome told on standard error; the exit status.
 int program_on(board::Link& link, const board::ProgramRequest& rq, TerminalDialogs& dialogs) {
@@ -228,27 +222,23 @@ int program_on(board::Link& link, const board::ProgramRequest& rq, TerminalDialo
   return 0;
 }
 
-int run_program(const Args& a) {
-  const std::string usage = std::string("program ") + kProgramUsage;
-  if (a.positional.size() != 1) throw CliError{"Usage : solmir-cli " + usage, 2};
-  const std::string slot = required(a, "--slot", usage);
-  const bool demo = slot == "demo" || slot == "démo";
-  const bool slot_a = demo || slot_is_a("--slot", slot);
-  const BoardChoice target =
-      board_choice(a, required(a, "--port", usage), {"--slot", "--port", "--title", "--yes"});
-  Args prepare;
-  for (const std::string& k : kPrepareKeys)
-    if (a.has(k)) prepare.options[k] = a.get(k);
-  if (demo) prepare.options["--demo"] = "";
-
+int run_program(const ProgramOptions& o) {
+  const bool demo = o.slot == Slot::demo;
+  const bool slot_a = o.slot != Slot::B;
   CardRun run;
-  Form1& f = run.start(run.add(target), prepare, a.has("--yes"));
-  if (!run.connect(target)) throw CliError{{}, 1};
-  run.session->open_midi(a.positional[0]);
-  if (a.has("--title")) f.Titre.set_text(a.get("--title"));
+  Form1& f = run.start(run.add(o.board), o.prepare, o.yes);
+  if (!run.connect(o.board)) throw CliError{{}, 1};
+  run.session->open_midi(o.file);
+  if (o.title) f.Titre.set_text(*o.title);
   if (!demo) choose_slot(f, slot_a);
   // A demo piece too long for its area: the builder said so.
   if (!f.programmer.enabled()) throw CliError{{}, 1};
+  // The window's question for a piece read from a file that could not be read whole.
+  if (f.state.image.incomplete_file &&
+      !run.session->dialogs().ask_yes_no(Form1::kMsgIncompleteQuestion)) {
+    std::cerr << board::kMsgAbandoned << std::endl;
+    return 1;
+  }
   // The card image as the preparation left it; the board part is the exchange itself.
   board::ProgramRequest rq;
   rq.demo = f.mode_demo;
@@ -270,8 +260,22 @@ int run_program(const Args& a) {
 
 // ---------------------------------------------------------------- read
 
-const char* const kReadUsage =
-    "--slot A|B --port N|CHEMIN|virtual [--card FICHIER] [-o SORTIE.mid]";
+struct ReadOptions {
+  Slot slot = Slot::A;
+  std::string output;
+  bool yes = false;
+  BoardChoice board;
+};
+
+void declare_read(OptionSet& set, ReadOptions& o) {
+  set.value("--slot", "A|B", "le morceau relu", slot_of(o.slot, false), true);
+  set.file("-o", "SORTIE.mid",
+           "écrit le morceau en fichier MIDI au lieu de ses enregistrements (jamais le fichier "
+           "de la carte)",
+           o.output, OptionSet::FileRole::output);
+  declare_yes(set, o.yes);
+  declare_board(set, o.board, CardUse::read);
+}
 
 std::string format_name(char letter) {
   return letter == 'E' ? "42 notes" : letter == 'D' ? "32 notes" : "27/29 notes";
@@ -291,28 +295,22 @@ std::optional<board::PieceRead> read_on(DirectBoard& b, bool slot_a, TerminalPro
   return p;
 }
 
-int run_read(const Args& a) {
-  const std::string usage = std::string("read ") + kReadUsage;
-  if (!a.positional.empty()) throw CliError{"Usage : solmir-cli " + usage, 2};
-  const bool slot_a = slot_is_a("--slot", required(a, "--slot", usage));
-  const BoardChoice source =
-      board_choice(a, required(a, "--port", usage), {"--slot", "--port", "-o", "--yes"});
-  if (a.has("-o") && a.get("-o").empty()) throw CliError{"Usage : solmir-cli " + usage, 2};
-
-  DirectBoard b(source.port, source.parsed);
+int run_read(const ReadOptions& o) {
+  const bool slot_a = o.slot == Slot::A;
+  DirectBoard b(o.board.port, o.board.parsed);
   if (!b.connect()) throw CliError{{}, 1};
   TerminalDialogs dialogs;
-  dialogs.assume_yes = a.has("--yes");
+  dialogs.assume_yes = o.yes;
   TerminalPrompts prompts(dialogs, "Lecture");
   const auto p = read_on(b, slot_a, prompts);
   if (!p) return 1;
   prompts.say(std::string("Morceau ") + (slot_a ? "A" : "B") + " :" +
               str_num(static_cast<std::int64_t>(p->records.size())) + " enregistrements en " +
               format_name(p->letter) + ", titre \"" + latin1_to_utf8(p->title) + "\"");
-  if (a.has("-o")) {
+  if (!o.output.empty()) {
     // The MIDI export of the window, on the piece read.
     Session s(b.loop(), nullptr);
-    s.start(Args{});
+    s.start();
     Form1& f = s.form();
     if (p->letter == 'C') {
       f.Option32.set_value(false);
@@ -325,7 +323,7 @@ int run_read(const Args& a) {
     f.Liste_tran = p->records;
     f.nb_macro_evenements = static_cast<std::int32_t>(p->count);
     f.Titre.set_text(latin1_to_utf8(p->title));
-    s.dialogs().file_answer = a.get("-o");
+    s.dialogs().file_answer = o.output;
     f.Sauve_midi_Click();
     return f.last_failure.empty() ? 0 : 1;
   }
@@ -340,25 +338,63 @@ int run_read(const Args& a) {
 
 // ---------------------------------------------------------------- copy
 
-const char* const kCopyUsage =
-    "--slot A|B --port N|CHEMIN|virtual [--card FICHIER] --to-slot A|B\n"
-    "        [--to-port N|CHEMIN|virtual] [--to-card FICHIER] [--yes]";
+struct CopyOptions {
+  Slot from = Slot::A, to = Slot::A;
+  BoardChoice source;
+  // The target: --to-port (the source's port when not given), and a virtual card of its own.
+  BoardChoice target;
+  std::string to_port, to_card;
+  bool yes = false;
+  // No other board or card named: the piece is written back through the source's link.
+  bool same_board = true;
+};
 
-int run_copy(const Args& a) {
-  const std::string usage = std::string("copy ") + kCopyUsage;
-  if (!a.positional.empty()) throw CliError{"Usage : solmir-cli " + usage, 2};
-  const bool from_a = slot_is_a("--slot", required(a, "--slot", usage));
-  const bool to_a = slot_is_a("--to-slot", required(a, "--to-slot", usage));
-  const std::set<std::string> own = {"--slot", "--port", "--to-slot", "--to-port", "--yes"};
-  const BoardChoice source = board_choice(a, required(a, "--port", usage), own);
-  const BoardChoice target = board_choice(a, a.get("--to-port", source.port), own, "--to-");
-  // The same board, unless a second virtual card is named.
-  const bool same_board = target.port == source.port && target.options.empty();
+void declare_copy(OptionSet& set, CopyOptions& o) {
+  set.value("--slot", "A|B", "le morceau lu", slot_of(o.from, false), true);
+  set.value("--to-slot", "A|B", "le morceau écrit", slot_of(o.to, false), true);
+  set.value("--to-port", "N|CHEMIN|virtual",
+            "la carte de lecture où le morceau est écrit (celle de --port sans --to-port ; sur la "
+            "même carte de lecture, la carte cible est demandée)",
+            nonempty_text(o.to_port));
+  set.file("--to-card", "FICHIER", "le fichier de la carte virtuelle cible (avec virtual)",
+           o.to_card, OptionSet::FileRole::none);
+  declare_yes(set, o.yes);
+  declare_board(set, o.source, CardUse::read);
+  set.check([&o] {
+    o.target.port = o.to_port.empty() ? o.source.port : o.to_port;
+    o.target.is_virtual = o.target.port == "virtual";
+    o.same_board = o.target.port == o.source.port && o.to_card.empty();
+    if (o.same_board) {
+      o.target = o.source;
+      // The piece goes back onto the card it was read from.
+      if (!o.source.parsed.card_file.empty())
+        refuse_read_only_card("--card", o.source.parsed.card_file);
+      return;
+    }
+    if (!o.to_card.empty()) {
+      if (!o.target.is_virtual)
+        usage_error(
+            "Option --to-card : va avec une cible virtuelle (--to-port virtual, ou "
+            "--port virtual sans --to-port)");
+      o.target.options = {"--card", o.to_card};
+      std::vector<std::string> rest = o.target.options;
+      o.target.parsed = board::virt::take_board_options(rest);
+      refuse_read_only_card("--to-card", o.to_card);
+    }
+  });
+}
+
+int run_copy(const CopyOptions& o) {
+  const bool from_a = o.from == Slot::A;
+  const bool to_a = o.to == Slot::A;
+  const BoardChoice& source = o.source;
+  const BoardChoice& target = o.target;
+  const bool same_board = o.same_board;
 
   DirectBoard from(source.port, source.parsed);
   if (!from.connect()) throw CliError{{}, 1};
   TerminalDialogs dialogs;
-  dialogs.assume_yes = a.has("--yes");
+  dialogs.assume_yes = o.yes;
   board::ProgramRequest rq;
   {
     TerminalPrompts prompts(dialogs, "Lecture");
@@ -395,15 +431,21 @@ int run_copy(const Args& a) {
 
 // ---------------------------------------------------------------- erase and test-card
 
-int run_work(const Args& a, const board::WorkSpec& w, const std::string& name,
-             const std::string& label) {
-  const std::string usage = name + " " + kPortUsage + " [--yes]";
-  if (!a.positional.empty()) throw CliError{"Usage : solmir-cli " + usage, 2};
-  const BoardChoice c = board_choice(a, required(a, "--port", usage), {"--port", "--yes"});
-  DirectBoard b(c.port, c.parsed);
+struct WorkOptions {
+  BoardChoice board;
+  bool yes = false;
+};
+
+void declare_work(OptionSet& set, WorkOptions& o) {
+  declare_yes(set, o.yes);
+  declare_board(set, o.board, CardUse::write);
+}
+
+int run_work(const WorkOptions& o, const board::WorkSpec& w, const std::string& label) {
+  DirectBoard b(o.board.port, o.board.parsed);
   if (!b.connect()) throw CliError{{}, 1};
   TerminalDialogs dialogs;
-  dialogs.assume_yes = a.has("--yes");
+  dialogs.assume_yes = o.yes;
   TerminalPrompts prompts(dialogs, label);
   board::WorkResult r;
   try {
@@ -428,27 +470,35 @@ int run_work(const Args& a, const board::WorkSpec& w, const std::string& name,
   }
 }
 
-std::vector<std::string> card_flags(bool prepare) {
-  std::vector<std::string> v = board::virt::board_flags();
-  v.push_back("--yes");
-  if (prepare) {
-    v.push_back("--marks");
-    v.push_back("--loop");
-  }
-  return v;
+int run_erase(const WorkOptions& o) {
+  return run_work(o, board::kErase, "Effacement");
 }
 
-Register program{{"program",
-                  std::string(kProgramUsage) +
-                      "\n        (--slot demo : la démo intégrée ; avec --port virtual, --demo N "
-                      "met une démo sur la carte virtuelle)",
-                  card_flags(true), run_program}};
-Register read{{"read", kReadUsage, card_flags(false), run_read}};
-Register copy{{"copy", kCopyUsage, card_flags(false), run_copy}};
-Register erase{{"erase", std::string(kPortUsage) + " [--yes]", card_flags(false),
-                [](const Args& a) { return run_work(a, board::kErase, "erase", "Effacement"); }}};
-Register test_card{{"test-card", std::string(kPortUsage) + " [--yes]", card_flags(false),
-                    [](const Args& a) { return run_work(a, board::kTest, "test-card", "Test"); }}};
+int run_test_card(const WorkOptions& o) {
+  return run_work(o, board::kTest, "Test");
+}
+
+Register program{make_command(
+    "program",
+    "Prépare l'image de la carte comme image et l'écrit dans le morceau A, le morceau B ou la "
+    "démo, puis son titre. Les questions de la fenêtre (morceau déjà programmé, fichier MIDI "
+    "incomplet) sont posées sur le terminal et reçoivent Non, sauf avec --yes ; la progression "
+    "va sur la sortie d'erreur.",
+    declare_program, run_program)};
+Register read{make_command("read",
+                           "Relit un morceau de la carte et écrit ses enregistrements, un par "
+                           "ligne (sa taille et son titre sur la sortie d'erreur), ou un "
+                           "fichier MIDI avec -o.",
+                           declare_read, run_read)};
+Register copy{make_command("copy",
+                           "Copie un morceau d'une carte dans un morceau d'une autre carte (ou "
+                           "de la même).",
+                           declare_copy, run_copy)};
+Register erase{
+    make_command("erase", "Efface la carte, après confirmation.", declare_work, run_erase)};
+Register test_card{make_command(
+    "test-card", "Teste la carte, après confirmation ; statut 1 pour une carte défectueuse.",
+    declare_work, run_test_card)};
 
 }  // namespace
 }  // namespace solmir::cli

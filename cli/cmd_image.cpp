@@ -11,16 +11,30 @@
 namespace solmir::cli {
 namespace {
 
-std::string only_file(const Args& a, const char* command, const char* more = "") {
-  if (a.positional.size() != 1)
-    throw CliError{std::string("Usage : solmir-cli ") + command + " FICHIER.mid" + more + " ...",
-                   2};
-  return a.positional[0];
+struct ImageOptions {
+  std::string file;
+  PrepareOptions prepare;
+};
+
+void declare_image(OptionSet& set, ImageOptions& o) {
+  set.positional("FICHIER.mid", "le fichier MIDI lu", o.file);
+  declare_prepare(set, o.prepare, PrepareSet::image);
 }
 
-int run_image(const Args& a) {
-  const std::string path = only_file(a, "image");
-  const RoadRun r = run_road(a, path, RoadEnd::image);
+struct ExportOptions {
+  std::string file, output;
+  PrepareOptions prepare;
+};
+
+void declare_export(OptionSet& set, ExportOptions& o) {
+  set.positional("FICHIER.mid", "le fichier MIDI lu", o.file);
+  set.file("-o", "SORTIE.mid", "le fichier MIDI écrit (jamais le fichier lu)", o.output,
+           OptionSet::FileRole::output, true);
+  declare_prepare(set, o.prepare, PrepareSet::image);
+}
+
+int run_image(const ImageOptions& o) {
+  const RoadRun r = run_road(o.prepare, o.file, RoadEnd::image);
   std::string out;
   const auto& records = r.image->Liste_tran;
   out.reserve(records.empty() ? 0 : records.size() * (records.front().size() + 1));
@@ -34,12 +48,9 @@ int run_image(const Args& a) {
   return finish_road(r);
 }
 
-int run_export(const Args& a) {
-  const std::string path = only_file(a, "export", " -o SORTIE.mid");
-  if (!a.has("-o") || a.get("-o").empty())
-    throw CliError{"Usage : solmir-cli export FICHIER.mid -o SORTIE.mid ...", 2};
-  const std::string target = a.get("-o");
-  const RoadRun r = run_road(a, path, RoadEnd::image);
+int run_export(const ExportOptions& o) {
+  const std::string& target = o.output;
+  const RoadRun r = run_road(o.prepare, o.file, RoadEnd::image);
   print_image_summary(r);
   const midi::MidiExport x = midi::card_image_to_midi(r.image->Liste_tran, r.layout, r.table);
   if (x.skipped_lines > 0)
@@ -53,9 +64,17 @@ int run_export(const Args& a) {
   return finish_road(r);
 }
 
-Register image{{"image", "FICHIER.mid [options de préparation]", kPrepareFlags, run_image}};
-Register export_{
-    {"export", "FICHIER.mid -o SORTIE.mid [options de préparation]", kPrepareFlags, run_export}};
+Register image{make_command(
+    "image",
+    "Écrit les enregistrements de l'image de la carte, un par ligne ; les messages et un "
+    "résumé (enregistrements, taille, durée de programmation estimée) vont sur la sortie "
+    "d'erreur.",
+    declare_image, run_image)};
+Register export_{make_command(
+    "export",
+    "Écrit l'image de la carte en fichier MIDI (une piste, 120 pas par noire à 500000 µs : un "
+    "pas MIDI est un pas de la carte).",
+    declare_export, run_export)};
 
 }  // namespace
 }  // namespace solmir::cli

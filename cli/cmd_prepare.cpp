@@ -9,10 +9,26 @@
 namespace solmir::cli {
 namespace {
 
-std::string only_file(const Args& a, const char* command) {
-  if (a.positional.size() != 1)
-    throw CliError{std::string("Usage : solmir-cli ") + command + " FICHIER.mid ...", 2};
-  return a.positional[0];
+struct ListingOptions {
+  std::string file;
+};
+
+void declare_listing(OptionSet& set, ListingOptions& o) {
+  set.positional("FICHIER.mid", "le fichier MIDI lu", o.file);
+}
+
+struct NotesOptions {
+  std::string file;
+  bool dropped = false;
+  PrepareOptions prepare;
+};
+
+void declare_notes(OptionSet& set, NotesOptions& o) {
+  set.positional("FICHIER.mid", "le fichier MIDI lu", o.file);
+  set.flag("--dropped",
+           "écrit les notes hors gamme (temps en pas, note, nom) au lieu de la liste des notes",
+           o.dropped);
+  declare_prepare(set, o.prepare, PrepareSet::notes);
 }
 
 // Standard output in large blocks.
@@ -20,8 +36,8 @@ void write_out(const std::string& s) {
   std::fwrite(s.data(), 1, s.size(), stdout);
 }
 
-int run_listing(const Args& a) {
-  const std::string path = only_file(a, "listing");
+int run_listing(const ListingOptions& o) {
+  const std::string& path = o.file;
   const std::string bytes = read_binary_file(path);
   const midi::ListingResult r = midi::desassemble_midi(bytes, path);
   std::string out, line;
@@ -46,10 +62,9 @@ int run_listing(const Args& a) {
   return 0;
 }
 
-int run_notes(const Args& a) {
-  const std::string path = only_file(a, "notes");
-  const RoadRun r = run_road(a, path, RoadEnd::notes);
-  if (a.has("--dropped")) {
+int run_notes(const NotesOptions& o) {
+  const RoadRun r = run_road(o.prepare, o.file, RoadEnd::notes);
+  if (o.dropped) {
     // The notes no output plays: time in ticks, note, name.
     std::string out;
     char line[32];
@@ -70,15 +85,14 @@ int run_notes(const Args& a) {
   return finish_road(r);
 }
 
-std::vector<std::string> notes_flags() {
-  std::vector<std::string> f = kPrepareFlags;
-  f.push_back("--dropped");
-  return f;
-}
-
-Register listing{{"listing", "FICHIER.mid", {}, run_listing}};
-Register notes{
-    {"notes", "FICHIER.mid [--dropped] [options de préparation]", notes_flags(), run_notes}};
+Register listing{make_command("listing",
+                              "Écrit la liste des événements MIDI du fichier, un par ligne.",
+                              declare_listing, run_listing)};
+Register notes{make_command(
+    "notes",
+    "Écrit la liste des notes en pas (temps, note, NOTE ou NOOF), après les passes de "
+    "séparation et d'alignement ; le résumé des notes hors gamme va sur la sortie d'erreur.",
+    declare_notes, run_notes)};
 
 }  // namespace
 }  // namespace solmir::cli

@@ -4,6 +4,7 @@
 #include <QString>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "base/numbers.h"
 #include "cli/cli.h"
@@ -36,27 +37,40 @@ std::unique_ptr<QGuiApplication> offscreen_application() {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-int run_preview(const Args& a) {
-  constexpr const char* kUsage =
-      "Usage : solmir-cli preview FICHIER.mid -o carte.png|carte.svg [--width PIXELS] ...";
-  if (a.positional.size() != 1 || !a.has("-o") || a.get("-o").empty()) throw CliError{kUsage, 2};
-  const std::string out = a.get("-o");
-  const bool svg = ends_with(out, ".svg");
-  if (!svg && !ends_with(out, ".png"))
-    throw CliError{"Option -o : fichier .png ou .svg attendu, reçu \"" + out + "\"", 2};
+struct PreviewOptions {
+  std::string file, output;
   int width = kDefaultWidth;
-  if (a.has("--width")) {
-    const auto v = parse_number(a.get("--width"));
-    if (!v || *v < kMinWidth || *v > kMaxWidth)
-      throw CliError{"Option --width : largeur en pixels de " + std::to_string(kMinWidth) + " à " +
-                         std::to_string(kMaxWidth) + " attendue, reçu \"" + a.get("--width") + "\"",
-                     2};
-    width = static_cast<int>(*v);
-  }
+  bool svg = false;
+  PrepareOptions prepare;
+};
+
+void declare_preview(OptionSet& set, PreviewOptions& o) {
+  set.positional("FICHIER.mid", "le fichier MIDI lu", o.file);
+  set.file("-o", "carte.png|carte.svg", "l'image écrite, PNG ou SVG selon son extension", o.output,
+           OptionSet::FileRole::output, true);
+  set.value("--width", "PIXELS", "largeur de l'image, de 200 à 30000 pixels (1600)",
+            [&o](const std::string& option, const std::string& text) {
+              std::optional<int> w;
+              whole_number(w, kMinWidth, kMaxWidth, "une largeur de 200 à 30000 pixels")(option,
+                                                                                         text);
+              o.width = *w;
+            });
+  declare_prepare(set, o.prepare, PrepareSet::image);
+  set.check([&o] {
+    o.svg = ends_with(o.output, ".svg");
+    if (!o.svg && !ends_with(o.output, ".png"))
+      usage_error(refused_value("-o", "un fichier .png ou .svg", o.output));
+  });
+}
+
+int run_preview(const PreviewOptions& o) {
+  const std::string& out = o.output;
+  const bool svg = o.svg;
+  const int width = o.width;
   StdEventLoop loop;
   Session s(loop, nullptr);
-  s.start(a);
-  s.open_midi(a.positional[0]);
+  s.start(o.prepare);
+  s.open_midi(o.file);
   const auto app = offscreen_application();
   const score::CardPreview p = s.form().card_preview();
   const QString path = QString::fromStdString(out);
@@ -69,10 +83,10 @@ int run_preview(const Args& a) {
   return 0;
 }
 
-Register preview{{"preview",
-                  "FICHIER.mid -o carte.png|carte.svg [--width PIXELS] [--transpose N|auto] "
-                  "[options de préparation]",
-                  kPrepareFlags, run_preview}};
+Register preview{make_command("preview",
+                              "Dessine l'aperçu de la carte de la fenêtre dans une image PNG ou "
+                              "SVG, sans affichage.",
+                              declare_preview, run_preview)};
 
 }  // namespace
 }  // namespace solmir::cli

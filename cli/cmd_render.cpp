@@ -19,21 +19,67 @@
 namespace solmir::cli {
 namespace {
 
-const char* const kRenderUsage =
-    "FICHIER.mid -o CARTE.wav [options de préparation] [--program N] [--soundfont F.sf2]\n"
-    "        solmir-cli render --card FICHIER --slot A|B -o CARTE.wav [--scale percussion]\n"
-    "        [--speed 60] [--step 0.25] [--program N] [--soundfont F.sf2]\n"
-    "        (--program : programme General MIDI de 0 à 127, 20 par défaut : orgue à anches ;\n"
-    "        sans --soundfont, la variable SOLMIR_SOUNDFONT, sinon /usr/share/sounds/sf2)";
+struct RenderOptions {
+  std::string file, output, sound_font, card;
+  bool slot_a = true;
+  int program = score::kOrganSounds[0].program;
+  PrepareOptions prepare;
+};
 
-int program_of(const Args& a) {
-  if (!a.has("--program")) return score::kOrganSounds[0].program;
-  const std::string t = a.get("--program");
-  const auto v = parse_number(t);
-  if (!v || *v != static_cast<double>(static_cast<int>(*v)) || *v < 0 || *v > 127)
-    throw CliError{
-        "Option --program : programme General MIDI de 0 à 127 attendu, reçu \"" + t + "\"", 2};
-  return static_cast<int>(*v);
+void declare_render(OptionSet& set, RenderOptions& o) {
+  set.positional("FICHIER.mid", "le fichier MIDI lu (sans --card)", o.file,
+                 OptionSet::FileRole::input, false);
+  set.file("-o", "CARTE.wav", "le fichier son écrit (WAV 44,1 kHz, 16 bits, stéréo)", o.output,
+           OptionSet::FileRole::output, true);
+  set.value("--program", "N",
+            "programme General MIDI, de 0 à 127 (20 : orgue à anches ; 82 : calliope, 21 : "
+            "accordéon, 19 : orgue d'église, 16 : orgue à tirettes)",
+            [&o](const std::string& option, const std::string& text) {
+              std::optional<int> p;
+              whole_number(p, 0, 127, "un programme General MIDI de 0 à 127")(option, text);
+              o.program = *p;
+            });
+  set.file("--soundfont", "F.sf2",
+           "la banque de sons (sans --soundfont : la variable SOLMIR_SOUNDFONT, sinon celle de "
+           "/usr/share/sounds/sf2)",
+           o.sound_font, OptionSet::FileRole::input);
+  set.file("--card", "FICHIER",
+           "rend un morceau relu d'un fichier de carte virtuelle au lieu d'un fichier MIDI", o.card,
+           OptionSet::FileRole::input);
+  set.value("--slot", "A|B", "le morceau de la carte rendu (avec --card)",
+            [&o](const std::string& option, const std::string& text) {
+              if (text != "A" && text != "a" && text != "B" && text != "b")
+                usage_error(refused_value(option, "A ou B", text));
+              o.slot_a = text == "A" || text == "a";
+            });
+  declare_prepare(set, o.prepare, PrepareSet::image);
+  set.check([&set, &o] {
+    std::error_code ec;
+    if (!o.sound_font.empty() && !std::filesystem::is_regular_file(o.sound_font, ec))
+      usage_error("Option --soundfont : fichier introuvable : " + o.sound_font);
+    if (o.card.empty()) {
+      if (o.file.empty()) usage_error("FICHIER.mid manquant (ou --card FICHIER --slot A|B)");
+      if (set.given("--slot")) usage_error("--slot va avec --card");
+      return;
+    }
+    if (!o.file.empty())
+      usage_error("FICHIER.mid et --card se contredisent : un seul morceau est rendu");
+    if (!set.given("--slot")) usage_error("Option --slot obligatoire avec --card");
+    if (!std::filesystem::is_regular_file(o.card, ec))
+      usage_error("Option --card : fichier de carte introuvable : " + o.card);
+    // The piece on the card is prepared already: only its speed, its step and the percussion
+    // scale (which the card does not store) apply.
+    for (const char* option :
+         {"--channels", "--separate", "--align", "--extra-notes", "--transpose", "--delay",
+          "--demo", "--demo-delay", "--marks", "--loop"})
+      if (set.given(option))
+        usage_error(std::string(option) +
+                    " ne s'applique pas avec --card : le morceau de la carte est déjà préparé");
+    if (o.prepare.scale && o.prepare.scale != Scale::percussion)
+      usage_error(
+          "--scale et --card se contredisent : le format du morceau vient de la carte (seul "
+          "--scale percussion s'applique)");
+  });
 }
 
 // The piece of a slot of a virtual card file, read back as the copy reads it.
@@ -49,16 +95,12 @@ void read_card(Session& s, bool slot_a) {
   if (board::read_piece_back(f) != board::ReadOutcome::read) throw CliError{{}, 1};
 }
 
-int run_render(const Args& a) {
-  const std::string usage = std::string("Usage : solmir-cli render ") + kRenderUsage;
-  const bool from_card = a.has("--card");
-  if ((from_card ? !a.positional.empty() : a.positional.size() != 1) || !a.has("-o") ||
-      a.get("-o").empty())
-    throw CliError{usage, 2};
-  const int program = program_of(a);
+int run_render(const RenderOptions& o) {
+  const bool from_card = !o.card.empty();
+  const int program = o.program;
   std::filesystem::path sound_font;
   try {
-    sound_font = audio::find_sound_font(a.get("--soundfont"));
+    sound_font = audio::find_sound_font(o.sound_font);
   } catch (const audio::AudioFailure& e) {
     throw CliError{e.what(), 1};
   }
@@ -66,10 +108,7 @@ int run_render(const Args& a) {
   StdEventLoop loop;
   std::unique_ptr<board::virt::VirtualSerialPort> card;
   if (from_card) {
-    const std::string slot = a.get("--slot");
-    if (slot != "A" && slot != "a" && slot != "B" && slot != "b")
-      throw CliError{"Option --slot : A ou B attendu, reçu \"" + slot + "\"", 2};
-    std::vector<std::string> options = {"--card", a.get("--card")};
+    std::vector<std::string> options = {"--card", o.card};
     board::virt::BoardOptions parsed;
     try {
       parsed = board::virt::take_board_options(options);
@@ -81,12 +120,17 @@ int run_render(const Args& a) {
     }
   }
   Session s(loop, card.get());
-  s.start(a);
+  s.start(o.prepare);
   Form1& f = s.form();
   if (from_card) {
-    read_card(s, a.get("--slot") == "A" || a.get("--slot") == "a");
+    read_card(s, o.slot_a);
+    if (o.prepare.scale == Scale::percussion && !f.Midi_channel(9).value())
+      throw CliError{
+          "--scale percussion et le morceau de la carte se contredisent : il n'est "
+          "pas en 42 notes",
+          2};
   } else {
-    s.open_midi(a.positional[0]);
+    s.open_midi(o.file);
   }
   if (f.Liste_tran.empty()) throw CliError{"L'image de la carte est vide : rien à rendre", 1};
   const double tick = f.listening_tick_seconds();
@@ -96,7 +140,7 @@ int run_render(const Args& a) {
       f.Liste_tran, score::record_layout(f.mode42.value(), f.Option32.value(), f.mode_demo),
       score::record_note_table(f.table_notes, f.mode42.value(), f.mode_demo), percussion, tick);
   try {
-    audio::render_wav(sound, program, sound_font, std::filesystem::u8path(a.get("-o")));
+    audio::render_wav(sound, program, sound_font, std::filesystem::u8path(o.output));
   } catch (const audio::AudioFailure& e) {
     throw CliError{e.what(), 1};
   }
@@ -104,11 +148,16 @@ int run_render(const Args& a) {
   seconds << std::fixed << std::setprecision(1) << sound.duration();
   std::cerr << "Son de la carte :" << str_num(static_cast<std::int64_t>(f.Liste_tran.size()))
             << " enregistrements, " << seconds.str() << " s, programme"
-            << str_num(std::int64_t{program}) << " -> " << a.get("-o") << std::endl;
+            << str_num(std::int64_t{program}) << " -> " << o.output << std::endl;
   return 0;
 }
 
-Register render{{"render", kRenderUsage, kPrepareFlags, run_render}};
+Register render{make_command(
+    "render",
+    "Écrit le son de la carte, comme la carte de lecture la joue, dans un fichier WAV : l'image "
+    "préparée d'un fichier MIDI, ou un morceau relu d'un fichier de carte virtuelle (--card "
+    "FICHIER --slot A|B ; --scale percussion pour une carte de percussion).",
+    declare_render, run_render)};
 
 }  // namespace
 }  // namespace solmir::cli

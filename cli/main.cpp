@@ -1,5 +1,7 @@
 #include <iostream>
 
+#include <algorithm>
+
 #include "cli/cli.h"
 #ifdef SOLMIR_CLI_ROAD_ONLY
 #include "cli/forward.h"
@@ -9,17 +11,56 @@ using solmir::cli::CliError;
 
 namespace {
 
+// Every command with its synopsis, then the options that several commands share.
 void print_help() {
   std::cout << "solmir-cli : préparation et écriture de cartes pour orgue de barbarie, sans "
                "fenêtre.\n"
-               "Les données vont sur la sortie standard, les messages sur la sortie d'erreur.\n\n"
-               "Commandes :\n";
-  for (const auto& c : solmir::cli::commands())
-    std::cout << "  solmir-cli " << c.name << " " << c.usage << "\n";
-  std::cout << "\nOptions de préparation :\n        " << solmir::cli::kPrepareUsage
-            << "\n  --scale percussion coche le canal 10, comme la fenêtre.\n"
-               "  Sans --ini, aucun fichier solmir.ini n'est lu ; sans --log, rien n'est "
-               "journalisé.\n";
+               "Les données vont sur la sortie standard, les messages sur la sortie d'erreur.\n"
+               "Statut de sortie : 0 réussite, 1 échec, 2 ligne de commande fausse (message en "
+               "français sur la sortie d'erreur).\n\n"
+               "Commandes (solmir-cli COMMANDE --help pour l'aide de chacune) :\n";
+  // The commands in the order of the road, then the card, then the board.
+  static const char* const order[] = {
+      "listing", "notes", "image",     "export", "preview", "render",     "program", "read",
+      "copy",    "erase", "test-card", "info",   "params",  "set-params", "eeprom",  "odometer"};
+  auto rank = [](const std::string& name) {
+    const auto it = std::find(std::begin(order), std::end(order), name);
+    return it - std::begin(order);
+  };
+  std::vector<const solmir::cli::Command*> sorted;
+  for (const auto& c : solmir::cli::commands()) sorted.push_back(&c);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](auto* a, auto* b) { return rank(a->name) < rank(b->name); });
+  // The shared groups: every option any command puts there, in the order first seen.
+  std::vector<std::pair<std::string, std::vector<std::string>>> shared;
+  for (const auto* c : sorted) {
+    solmir::cli::OptionSet set(c->name, c->summary);
+    c->describe(set);
+    const std::string head = "  solmir-cli " + c->name + " ";
+    std::cout << head << set.synopsis(88 - head.size()) << "\n";
+    for (const auto& [title, items] : set.shared_groups()) {
+      auto it = std::find_if(shared.begin(), shared.end(),
+                             [&](const auto& s) { return s.first == title; });
+      if (it == shared.end()) it = shared.insert(shared.end(), {title, {}});
+      for (const std::string& item : items)
+        if (std::find(it->second.begin(), it->second.end(), item) == it->second.end())
+          it->second.push_back(item);
+    }
+  }
+  for (const auto& [title, items] : shared) {
+    std::string line;
+    std::cout << "\n" << title << " :\n       ";
+    std::size_t used = 7;
+    for (const std::string& item : items) {
+      if (used + 1 + item.size() > 96) {
+        std::cout << "\n       ";
+        used = 7;
+      }
+      std::cout << " " << item;
+      used += 1 + item.size();
+    }
+    std::cout << "\n";
+  }
 }
 
 }  // namespace
@@ -34,27 +75,33 @@ int main(int argc, char** argv) {
   for (const auto& c : solmir::cli::commands()) mine = mine || (!args.empty() && c.name == args[0]);
   if (!mine) return solmir::cli::forward_to(solmir::cli::whole_program(argv[0]), args);
 #endif
-  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    print_help();
-    return args.empty() ? 2 : 0;
+  if (args.empty()) {
+    std::cerr << "Commande manquante : solmir-cli COMMANDE [options] (solmir-cli --help pour la "
+                 "liste)"
+              << std::endl;
+    return 2;
   }
+  if (args[0] == "--help" || args[0] == "-h" || (args[0] == "help" && args.size() == 1)) {
+    print_help();
+    return 0;
+  }
+  // "help COMMANDE" is "COMMANDE --help".
+  if (args[0] == "help") args = {args[1], "--help"};
   for (const auto& c : solmir::cli::commands()) {
     if (c.name != args[0]) continue;
     try {
-      std::vector<std::string> rest(args.begin() + 1, args.end());
-      if (!rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) {
-        std::cout << "solmir-cli " << c.name << " " << c.usage << "\n";
-        return 0;
-      }
-      return c.run(solmir::cli::parse_args(rest, c.flags));
+      return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
     } catch (const CliError& e) {
       if (!e.message.empty()) std::cerr << e.message << std::endl;
+      // A usage error says where the command's help is.
+      if (e.status == 2) std::cerr << "(aide : solmir-cli " << c.name << " --help)" << std::endl;
       return e.status;
     } catch (const std::exception& e) {
       std::cerr << "Erreur : " << e.what() << std::endl;
       return 1;
     }
   }
-  std::cerr << "Commande inconnue : " << args[0] << " (voir solmir-cli --help)" << std::endl;
+  std::cerr << "Commande inconnue : " << args[0] << " (solmir-cli --help pour la liste)"
+            << std::endl;
   return 2;
 }

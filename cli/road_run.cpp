@@ -35,13 +35,13 @@ double number_of(const TextBox& box, const char* what) {
 
 }  // namespace
 
-RoadRun run_road(const Args& a, const std::string& path, RoadEnd end) {
+RoadRun run_road(const PrepareOptions& options, const std::string& path, RoadEnd end) {
   RoadRun r;
   // The preparation options go through the window's rules (scale, extra notes, solmir.ini,
   // log) once; the road itself is pure.
   StdEventLoop loop;
   Session s(loop, nullptr);
-  s.start(a);
+  s.start(options);
   Form1& f = s.form();
   const std::string started = score::started_text();
 
@@ -66,7 +66,7 @@ RoadRun run_road(const Args& a, const std::string& path, RoadEnd end) {
     stop(e.what());
   }
   r.read = score::read_notes(bytes, path, o);
-  if (a.get("--transpose") == "auto" && !r.read.listing.incomplete()) {
+  if (options.transpose_auto && !r.read.listing.incomplete()) {
     // The shift that keeps the most notes, then the file again under it.
     const score::BestTransposition b =
         score::best_transposition(r.read.notes.keys, r.table, r.layout, o.shift.semitones);

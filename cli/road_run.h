@@ -31,7 +31,7 @@ enum class RoadEnd { notes, image };
 // Reads path and runs the road to `end`. A failure (file unreadable or not MIDI, a box that is
 // not a number, no note) is told on standard error and thrown as a CliError; a file that
 // cannot be read whole gives what was read (finish_road tells it).
-RoadRun run_road(const Args& a, const std::string& path, RoadEnd end);
+RoadRun run_road(const PrepareOptions& o, const std::string& path, RoadEnd end);
 
 // Tells a file read only in part on standard error; the exit status of the command.
 int finish_road(const RoadRun& r);

@@ -8,6 +8,8 @@ packages=(
   clang libclang-rt-14-dev clang-format
   midicsv python3 python3-mido
   libfluidsynth-dev fluid-soundfont-gm
+  # The command line's option parser (header-only).
+  libcli11-dev
   avrdude xvfb xauth fonts-dejavu-core
   # The Debian package and its checks (scripts/package.sh).
   lintian appstream dpkg-dev

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/file_read.h"
+#include "base/file_write.h"
 
 namespace solmir::board::virt {
 
@@ -189,6 +190,10 @@ Card Card::load(const std::filesystem::path& p) {
 }
 
 void Card::save(const std::filesystem::path& p) const {
+  // A read-only card file stays as it is: the rename below would replace it.
+  if (is_read_only_file(p))
+    throw std::runtime_error("Impossible d'écrire la carte : " + p.string() +
+                             " (fichier en lecture seule)");
   std::filesystem::path tmp = p;
   tmp += ".tmp";
   {

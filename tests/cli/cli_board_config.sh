@@ -38,9 +38,10 @@ printf '60\n' >"$work/court.sor"
 [ $? -eq 1 ] || fail "table illisible acceptée"
 grep -q "Fichier de table 42-45 notes non compatible" "$work/err" || fail "message non compatible"
 grep -q "La carte n'a pas pris : --order" "$work/err" || fail "refus de la table"
+# Values out of range are usage errors, refused before the board is reached.
 "$cli" set-params --port virtual --sensor period:300 >/dev/null 2>"$work/err"
-[ $? -eq 1 ] || fail "période 300 acceptée"
-grep -q "La période n doit être un nombre entier de 1 à 256" "$work/err" || fail "message période"
+[ $? -eq 2 ] || fail "période 300 acceptée"
+grep -q "period:N (N de 1 à 256)" "$work/err" || fail "message période"
 "$cli" set-params --port virtual --sensor vite >/dev/null 2>&1
 [ $? -eq 2 ] || fail "--sensor inconnu"
 
@@ -49,8 +50,8 @@ grep -q "La période n doit être un nombre entier de 1 à 256" "$work/err" || f
   || fail "eeprom --write (66 arrive comme la lettre B)"
 "$cli" eeprom --port virtual --write 3 >/dev/null 2>&1; [ $? -eq 2 ] || fail "--write sans --read"
 "$cli" eeprom --port virtual --read 5 --write 300 >/dev/null 2>"$work/err"
-[ $? -eq 1 ] || fail "octet 300 accepté"
-grep -q "La valeur d'un octet doit être comprise entre 0 et 255" "$work/err" || fail "message octet"
+[ $? -eq 2 ] || fail "octet 300 accepté"
+grep -q 'Option --write : il faut un octet de 0 à 255, reçu "300"' "$work/err" || fail "message octet"
 
 [ "$("$cli" odometer --port virtual 2>/dev/null)" = "24" ] || fail "odometer"
 [ "$("$cli" odometer --port virtual --set 30 2>/dev/null)" = "30" ] || fail "odometer --set"

@@ -46,6 +46,21 @@ echo n | "$cli" program "$work/a.mid" --slot A --port virtual --card "$card" >/d
 "$cli" info --port virtual --card "$card" 2>/dev/null | grep -q '^A(42) : 48 octets' ||
   fail "piece A en 42 notes"
 
+# A piece from a MIDI file that could not be read whole: the window's question first, No by
+# default; --yes answers it.
+head -c 37 "$work/a.mid" >"$work/coupe.mid"
+"$cli" program "$work/coupe.mid" --slot A --port virtual --card "$work/coupe.bin" </dev/null \
+  >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || fail "fichier incomplet programmé sans réponse"
+grep -q "Ce morceau vient d'un fichier midi incomplet ou corrompu : seules les notes lues avant l'erreur seront programmées. Programmer quand même ?" \
+  "$work/err" || fail "question du fichier incomplet"
+grep -q "Opération abandonnée" "$work/err" || fail "abandon du fichier incomplet"
+"$cli" info --port virtual --card "$work/coupe.bin" 2>/dev/null | grep -qx 'A : 0 octets' ||
+  fail "carte écrite sans réponse"
+"$cli" program "$work/coupe.mid" --slot A --port virtual --card "$work/coupe.bin" --yes \
+  >/dev/null 2>"$work/err" || fail "fichier incomplet avec --yes"
+grep -q "Programmation terminée" "$work/err" || fail "fichier incomplet : programmation"
+
 # B needs a piece A; the demo goes to its own area.
 "$cli" program "$work/a.mid" --slot B --port virtual --card "$work/vide.bin" >/dev/null \
   2>"$work/err"

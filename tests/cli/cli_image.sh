@@ -49,8 +49,10 @@ fi
 "$cli" export "$work/a.mid" -o "$work/absent/b.mid" >/dev/null 2>"$work/err"
 [ $? -eq 1 ] || fail "statut d'un export impossible"
 grep -q "Échec de la sauvegarde au format midi" "$work/err" || fail "message d'échec"
-"$cli" image "$work/a.mid" --delay cent >/dev/null 2>"$work/err" && fail "délai non numérique"
-grep -q "Le délai initial ne contient pas un nombre" "$work/err" || fail "message délai"
+"$cli" image "$work/a.mid" --delay cent >/dev/null 2>"$work/err"
+[ $? -eq 2 ] || fail "délai non numérique"
+grep -q 'Option --delay : il faut un délai de 0 à 10000 mm, reçu "cent"' "$work/err" ||
+  fail "message délai"
 "$cli" --help | grep -q "solmir-cli image" || fail "--help ne cite pas image"
 "$cli" --help | grep -q "solmir-cli export" || fail "--help ne cite pas export"
 echo ok

@@ -26,8 +26,11 @@ grep -q "unexpected EOF" "$work/err" || fail "message d'erreur"
 [ "$(cat "$work/out")" = "$(printf '0000240 00060 NOTE \n0000360 00060 NOOF ')" ] || fail "liste des notes"
 grep -q "Désassemblage du fichier midi" "$work/err" || fail "messages de service"
 
-"$cli" notes "$work/a.mid" --speed vite >/dev/null 2>"$work/err" && fail "vitesse non numérique acceptée"
-grep -q "La vitesse ne contient pas un nombre" "$work/err" || fail "message vitesse"
+# A value that is not a number is a usage error, told before the file is read.
+"$cli" notes "$work/a.mid" --speed vite >/dev/null 2>"$work/err"
+[ $? -eq 2 ] || fail "vitesse non numérique acceptée"
+grep -q 'Option --speed : il faut une vitesse de 1 à 1000 mm/s, reçu "vite"' "$work/err" ||
+  fail "message vitesse"
 "$cli" notes "$work/absent.mid" >/dev/null 2>&1 && fail "fichier absent accepté"
 "$cli" inconnue >/dev/null 2>&1; [ $? -eq 2 ] || fail "commande inconnue"
 echo ok

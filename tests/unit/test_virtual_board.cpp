@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "base/file_write.h"
 #include "base/numbers.h"
 #include "base/std_event_loop.h"
 #include "board/card_info.h"
@@ -456,6 +457,33 @@ TEST(VirtualBoardFile, BadFilesAndSizesAreRefused) {
   o.empty_card = true;
   { VirtualBoard board(o); }
   EXPECT_EQ(std::filesystem::file_size(card), 16384u);
+}
+
+// A card file that may not be written stays as it is: neither a change of the virtual card
+// nor the whole-file write replaces it by a rename; reading it is fine.
+TEST(VirtualBoardFile, AReadOnlyCardIsReadButNeverReplaced) {
+  test::TempDir dir;
+  const auto card = dir.path() / "carte.bin";
+  test::write_file(card, std::string(32768, '\xFF'));
+  namespace fs = std::filesystem;
+  fs::permissions(card, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_TRUE(is_read_only_file(card));
+  EXPECT_FALSE(is_read_only_file(dir.path() / "absente.bin"));
+  BoardOptions o;
+  o.card_file = card;
+  {
+    VirtualBoard board(o);
+    EXPECT_EQ(board.card().size_code(), 5);
+  }
+  o.empty_card = true;
+  EXPECT_THROW(VirtualBoard{o}, std::runtime_error);
+  EXPECT_FALSE(write_whole_file(card, "autre"));
+  EXPECT_EQ(test::read_file(card), std::string(32768, '\xFF'));
+  EXPECT_TRUE(is_read_only_file(card));
+  EXPECT_FALSE(fs::exists(dir.path() / "carte.bin.part"));
+  fs::permissions(card, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_TRUE(write_whole_file(card, "autre"));
 }
 
 TEST(VirtualBoardArgs, ReadsTheOptionsAndLeavesTheRest) {

@@ -1,0 +1,56 @@
+// The preparation options of the commands that read a MIDI file (notes, image, export,
+// preview, render, program): what they hold, their ranges, and the checks of the options that
+// contradict each other. Session::start (cli.h) puts them into the window model.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/option_set.h"
+
+namespace solmir::cli {
+
+enum class Scale { notes29, notes32, notes42, percussion };
+
+// The ranges of the values, in the units of the "Paramètres" boxes and the dialogs.
+inline constexpr double kMinSpeed = 1, kMaxSpeed = 1000;  // mm/s of cardboard
+inline constexpr double kMinStep = 0.01, kMaxStep = 100;  // mm per tick
+// Ticks per second (speed / step): the event listing counts whole milliseconds, so a tick
+// shorter than 1 ms only repeats the same times; a tick longer than 1 s merges every note.
+inline constexpr double kMinTicksPerSecond = 1, kMaxTicksPerSecond = 1000;
+inline constexpr double kMaxDelay = 10000;  // mm of cardboard before the piece (10 m)
+// The pass thresholds, in ticks: at most the longest delay a record carries.
+inline constexpr int kMaxPassTicks = 2047;
+
+struct PrepareOptions {
+  std::vector<int> channels;  // 1 to 16; none: every channel
+  std::optional<Scale> scale;
+  bool scale_given = false;  // by --scale (else chosen by the checks, or none)
+  std::optional<double> speed, step, delay, demo_delay;
+  std::optional<int> separate, align;
+  bool demo = false, marks = false, loop = false;
+  std::optional<std::array<int, 3>> extra_notes;  // MIDI numbers, 0: no note
+  std::string ini, log;                           // empty: none
+  std::optional<int> transpose;
+  bool transpose_auto = false;
+  // Set by the checks: channel 10 kept (percussion).
+  bool keeps_channel10() const;
+};
+
+// Which preparation options a command takes.
+enum class PrepareSet {
+  notes,    // what shapes the note list (no delay, demo, marks or loop), listed one by one
+  image,    // every option, shown as "[options de préparation]"
+  program,  // every option but --demo, the demo being --slot demo
+};
+
+// Declares the options into o, with the checks of the ones that contradict each other: those
+// are refused, or the choice made is said on standard error.
+void declare_prepare(OptionSet& set, PrepareOptions& o, PrepareSet which);
+
+// The title of the help block of the preparation options.
+inline constexpr const char* kPrepareTitle = "Options de préparation";
+
+}  // namespace solmir::cli
