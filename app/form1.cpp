@@ -105,6 +105,20 @@ void Form1::Form_Load() {
   if (connect_at_start) start_link();
 }
 
+bool Form1::run_exchange(const std::function<void()>& body) {
+  try {
+    body();
+    return true;
+  } catch (const board::BoardFailure& e) {
+    Timer1.set_enabled(false);
+    link->end_text();
+    ports.dialogs.set_busy(false);
+    last_failure = e.what();
+    append_message(e.what());
+    return false;
+  }
+}
+
 void Form1::quitter_Click() {
   stop_listening();
   std::error_code ec;

@@ -6,18 +6,33 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/controls.h"
+#include "board/params.h"
 
 namespace solmir::board {
 
-inline constexpr const char* kDefaut = "Défaut";
-inline constexpr const char* kTable2932 = "Table 29-32";
-inline constexpr const char* kTable4245 = "Table 42-45";
-inline constexpr const char* kListePerso = "Liste perso";
-inline constexpr const char* kAucun = "Aucun";
-inline constexpr const char* kD9 = "D9";
-inline constexpr const char* kTX = "TX";
+// + the version text and ")": the caption once the version check has run.
+inline constexpr const char* kCaptionForm9 = "Paramétrage de la carte arduino (v ";
+
+// The parameters as last read from the board or last sent to it, as the dialog's controls
+// show them. The dialog sends only the groups whose controls differ from these.
+struct ParamsLus {
+  int tous_fronts_1 = 0;
+  int tous_fronts_2 = 0;
+  std::string periode;  // "", "1" or the period n
+  std::string ordre_sorties;
+  std::string instruments;
+  int note_filler = 0;
+  int relais = 0;
+  int midi = 0;
+  int mute_rf = 0;
+  std::string sortie_midi;
+};
+
+// "nom : valeur" lines, one per field, in the order above.
+std::vector<std::string> render_params(const ParamsLus& p);
 
 struct Form9 {
   Window window{"Form9", "Paramétrage carte arduino"};
@@ -37,7 +52,8 @@ struct Form9 {
   Label Label_S1{"Label_S1", "S1"};
   Label Label_S2{"Label_S2", "S2"};
 
-  // "Commande des relais"
+  // "Commande des relais" (the lists hold their entries in the order of the board's values:
+  // OrderTable, Instruments, MidiOutput)
   Label Frame2{"Frame2", "Commande des relais"};
   Label Label4{"Label4", "Ordre des sorties"};
   ComboBox Combo1{"Combo1",

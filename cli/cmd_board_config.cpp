@@ -83,7 +83,7 @@ class BoardSession {
   TerminalDialogs& dialogs() { return session_->dialogs(); }
   // The board fell silent or the link went away: said already.
   void check() {
-    if (form().link->operation_failed) throw CliError{{}, 1};
+    if (!form().last_failure.empty()) throw CliError{{}, 1};
   }
 
  private:

@@ -71,7 +71,7 @@ TEST_P(Transfer, SendsSignatureCountAndFullDataLines) {
   EXPECT_EQ(f.Text1.text(), "0");
   EXPECT_EQ(f.gauge1.value(), f.gauge1.max());
   EXPECT_FALSE(f.Timer1.enabled());
-  EXPECT_FALSE(f.programming_running);
+  EXPECT_FALSE(f.state.runs(Activity::programming));
   for (const Control* c : std::initializer_list<const Control*>{
            &f.programmer, &f.Infos_carte, &f.Effacer_carte, &f.Tester_carte, &f.Copier_carte,
            &f.mode42, &f.Option32, &f.fenetre_params})
@@ -422,7 +422,7 @@ TEST(Programming, BoardFallingSilentGivesEverythingBack) {
   put_image(f, sample_image(RecordLayout::notes29, 100), RecordLayout::notes29);
   f.programmer.click();
   EXPECT_EQ(b.message_lines().back(), board::kMsgBoardSilent);
-  EXPECT_FALSE(f.programming_running);
+  EXPECT_FALSE(f.state.runs(Activity::programming));
   EXPECT_FALSE(f.Timer1.enabled());
   for (const Control* c : std::initializer_list<const Control*>{
            &f.programmer, &f.Infos_carte, &f.Effacer_carte, &f.Tester_carte, &f.Copier_carte,
@@ -449,7 +449,7 @@ TEST_P(LostPort, IsAFailureWhereverItHappens) {
   EXPECT_EQ(test::count_of(m, board::kMsgProgrammed), 0);
   EXPECT_EQ(m.back(), board::kMsgBoardSilent);
   EXPECT_FALSE(f.link->is_open());
-  EXPECT_FALSE(f.programming_running);
+  EXPECT_FALSE(f.state.runs(Activity::programming));
   EXPECT_FALSE(f.Timer1.enabled());
   if (GetParam() >= 10) {
     // The piece went out in part: the log and the messages name it.
@@ -509,9 +509,9 @@ TEST(Programming, TheEndOfATransferLeavesProgrammerAsTheBuilderSetIt) {
   Form1& f = b.start();
   put_image(f, sample_image(RecordLayout::notes29, 200), RecordLayout::notes29);
   b.rig.loop.post(100, [&] {
-    ASSERT_TRUE(f.programming_running);
+    ASSERT_TRUE(f.state.runs(Activity::programming));
     // What the builder does for a demo image too long for the demo area.
-    f.programmer.set_enabled(false);
+    f.card_image_made(ImageSource::midi_file, false);
   });
   EXPECT_EQ(program_card(f), board::ProgramOutcome::programmed);
   EXPECT_FALSE(f.programmer.enabled());
