@@ -125,7 +125,12 @@ void Form1::quitter_Click() {
   std::filesystem::remove(dossier_programme / "Temp" / "datacarte.cap", ec);
   try {
     Sauve_params_reg();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // The settings could not be kept: said, and the quit goes on (the link is closed all the
+    // same).
+    const std::string m = kMsgSettingsNotSaved + std::string(e.what());
+    write_log({m});
+    ports.dialogs.message(m);
   }
   Timer1.set_enabled(false);
   if (link->is_open()) link->port().close();

@@ -49,6 +49,8 @@ inline constexpr const char* kSection = "Startup";
 inline constexpr const char* kCaption =
     "Programmation de cartes à puces pour orgue de barbarie (v 7.0)";
 inline constexpr const char* kMsgSelect = "Sélectionner un fichier midi ou une opération carte";
+// + the reason: quitting could not write the settings.
+inline constexpr const char* kMsgSettingsNotSaved = "Réglages non enregistrés : ";
 
 // Link-state colours of Shape1.
 inline constexpr std::uint32_t kGreen = 0x00FF00;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 
@@ -69,9 +70,12 @@ VirtualBoard::VirtualBoard(BoardOptions options) : options_(std::move(options)) 
 }
 
 VirtualBoard::~VirtualBoard() {
+  // A card file that cannot be written now cannot be reported to anyone but the user's
+  // terminal: the board is going away.
   try {
     save_card();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << std::endl;
   }
 }
 

@@ -401,6 +401,19 @@ TEST(Connection, QuitClosesThePort) {
   EXPECT_FALSE(b.port().is_open());
 }
 
+// Settings that cannot be written are said (a message box and the log), and the quit still
+// closes the port.
+TEST(Connection, QuitSaysSettingsItCouldNotKeepAndClosesThePort) {
+  BoardRig b;
+  Form1& f = b.start();
+  b.rig.settings.refuse_saves = "support en lecture seule";
+  f.quitter_Click();
+  EXPECT_FALSE(b.port().is_open());
+  const std::string m = std::string(kMsgSettingsNotSaved) + "support en lecture seule";
+  EXPECT_EQ(b.rig.dialogs.messages, std::vector<std::string>{m});
+  EXPECT_NE(test::read_file(f.log_file).find(m), std::string::npos);
+}
+
 // Alt+T writes the title and reads the titles back in one exchange: a silent board ends it
 // with one message, and the state gives the buttons back.
 TEST(BoardOperation, AnExchangeOfSeveralStepsReportsOnce) {
