@@ -455,6 +455,13 @@ TEST_P(LostPort, IsAFailureWhereverItHappens) {
     // The piece went out in part: the log and the messages name it.
     EXPECT_EQ(test::count_of(m, std::string(board::kMsgIncompletePiece) + "A"), 1);
   }
+  // What the card holds: no piece while records were missing (the header's count is written
+  // with the last one); the whole piece once every data line went, its title not yet written.
+  const auto piece = b.card().piece('A');
+  EXPECT_EQ(piece.has_value(), GetParam() >= 14);
+  if (piece) {
+    EXPECT_EQ(piece->count, 20);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, LostPort, ::testing::Values(3, 10, 12, 14, 15, 16));
@@ -553,6 +560,10 @@ TEST_P(QuitDuringTransfer, AsksThenStopsCleanly) {
     EXPECT_FALSE(f.board_operation_running());
     // Stopped before the end: no title was written.
     EXPECT_EQ(test::count_of(b.board().lines(), "TitrA"), 0);
+    // "Infos" does not show the half-written piece as a normal one.
+    EXPECT_FALSE(b.card().piece('A'));
+    f.Infos_carte.click();
+    EXPECT_EQ(board::render_form4(f.form4)[1], "A : 0 octets");
   } else {
     EXPECT_EQ(out, board::ProgramOutcome::programmed);
     EXPECT_FALSE(f.quit_pending);
