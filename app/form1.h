@@ -370,6 +370,11 @@ class Form1 {
   void Form9_Combo2_Click();
   void Form9_Valider_Click();
   void Form9_KeyDown(int key, bool alt, bool shift, bool ctrl);
+  // Its buttons (and their shortcuts): Alt+Z the reset (asked first), Alt+O the odometer, Alt+E
+  // the EEPROM utility. Each does nothing while another exchange holds the port.
+  void Form9_Reinit_Click();
+  void Form9_Odometre_Click();
+  void Form9_Eeprom_Click();
   void Form9_Unload();
   // The odometer and the EEPROM utility.
   void Lect_odometre_click();

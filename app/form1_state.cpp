@@ -92,7 +92,8 @@ void Form1::apply_state() {
     c->set_enabled(e.Prog_atmega);
   form9.Valider.set_enabled(e.Valider);
   for (Control* c :
-       std::initializer_list<Control*>{&form5.Command1, &form6.Command1, &form6.Command3})
+       std::initializer_list<Control*>{&form9.Reinit, &form9.Odometre, &form9.Eeprom,
+                                       &form5.Command1, &form6.Command1, &form6.Command3})
     c->set_enabled(e.utilities);
   Ouvre_midi.set_enabled(e.Ouvre_midi);
   traite_midi.set_enabled(e.traite_midi);

@@ -1,6 +1,7 @@
 // The parameter dialog: opening it from "Paramètres" (version check, read-back of the seven
 // parameter bytes), the interplay of its controls, the validation that sends only what
-// changed, its keyboard shortcuts and its closing.
+// changed, its reset, odometer and EEPROM buttons and their keyboard shortcuts, and its
+// closing.
 #include <optional>
 
 #include "app/board_config.h"
@@ -73,6 +74,7 @@ void check_version(Form1& f) {
   } else {
     f.form9.window.set_caption(std::string(board::kCaptionForm9) + "x.x)");
   }
+  f.form9.show_version(v ? v->text() : "", v && v->same_as_program());
 }
 
 void read_back(Form1& f) {
@@ -359,24 +361,39 @@ void Form1::Form9_Valider_Click() {
 // ---------------------------------------------------------------- keys and closing
 
 void Form1::Form9_KeyDown(int key, bool alt, bool, bool) {
-  if (!alt || state.board_busy()) return;
+  if (!alt) return;
   switch (key) {
     case 'Z':
-      if (ports.dialogs.ask_yes_no(board::kAskReinit)) init_params_click();
+      Form9_Reinit_Click();
       break;
     case 'O':
-      form5.window.move(window.left + 400, window.top - 400);
-      form5.window.show();
-      Lect_odometre_click();
+      Form9_Odometre_Click();
       break;
     case 'E':
-      form6.window.move(window.left + 400, window.top - 400);
-      read_EEPROM();
-      form6.window.show();
+      Form9_Eeprom_Click();
       break;
     default:
       break;
   }
+}
+
+void Form1::Form9_Reinit_Click() {
+  if (state.board_busy()) return;
+  if (ports.dialogs.ask_yes_no(board::kAskReinit)) init_params_click();
+}
+
+void Form1::Form9_Odometre_Click() {
+  if (state.board_busy()) return;
+  form5.window.move(window.left + 400, window.top - 400);
+  form5.window.show();
+  Lect_odometre_click();
+}
+
+void Form1::Form9_Eeprom_Click() {
+  if (state.board_busy()) return;
+  form6.window.move(window.left + 400, window.top - 400);
+  read_EEPROM();
+  form6.window.show();
 }
 
 void Form1::Form9_Unload() {
@@ -413,6 +430,9 @@ void Form1::wire_board_config() {
   d.Combo1.on_change = [this] { Form9_Combo1_Click(); };
   d.Combo2.on_change = [this] { Form9_Combo2_Click(); };
   d.Valider.on_click = when_idle(&Form1::Form9_Valider_Click);
+  d.Reinit.on_click = [this] { Form9_Reinit_Click(); };
+  d.Odometre.on_click = [this] { Form9_Odometre_Click(); };
+  d.Eeprom.on_click = [this] { Form9_Eeprom_Click(); };
   // Closing the dialog, by the user or by the reset, says so in the main window.
   d.window.subscribe([this] {
     board::Form9& w = form9;

@@ -339,7 +339,8 @@ TEST_F(MainWindowState, DuringATransferTheOtherBoardCommandsWait) {
   test::write_file(p, tune_of(150));
   r.rig.dialogs.paths.push_back(p.string());
   g.Ouvre_midi.click();
-  const std::vector<const Control*> others{&g.form9.Valider,  &g.form5.Command1, &g.form6.Command1,
+  const std::vector<const Control*> others{&g.form9.Valider,  &g.form9.Reinit,   &g.form9.Odometre,
+                                           &g.form9.Eeprom,   &g.form5.Command1, &g.form6.Command1,
                                            &g.form6.Command3, &g.Prog_Uno,       &g.Atmega328,
                                            &g.fenetre_params, &g.Infos_carte};
   std::size_t sent_during = 0;
@@ -351,6 +352,7 @@ TEST_F(MainWindowState, DuringATransferTheOtherBoardCommandsWait) {
     g.form6.Command1.click();
     g.form5.Command1.click();
     g.Form9_KeyDown('O', true, false, false);
+    g.form9.Eeprom.click();
     sent_during = r.board().lines().size() - before;
   });
   g.programmer.click();
