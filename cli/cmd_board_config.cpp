@@ -2,13 +2,11 @@
 // set-params (change them as the parameter dialog does, then read them back), eeprom (one byte)
 // and odometer. They run the exchanges of board/params.h and board/utilities.h on a link of
 // their own (cli/board_session.h); their messages go to standard error.
-#include <QCoreApplication>
 #include <algorithm>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 
-#include "base/numbers.h"
 #include "board/params.h"
 #include "board/utilities.h"
 #include "board/version.h"
