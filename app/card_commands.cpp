@@ -1,11 +1,6 @@
 // The "Infos" and "Programmer" buttons, lit_titres and envoie_titre, over the board's
-// exchanges.
-//
-// Enables: Infos_carte_Click disables the card buttons while the block is read and gives them
-// back at its end (run_board_operation gives them back on a failure); program_card disables
-// Infos/Effacer/Tester/Copier and the scale boxes when the transfer starts
-// (WindowPrompts::progress_start) and gives them back in finish_transfer or, on a failure, in
-// its catch; `programmer` itself is left as the card image builder set it.
+// exchanges. Each holds its activity in the window state while it runs: the enables come from
+// the state (derive_enables), at its start and at its end, however it ends.
 #include "app/card_commands.h"
 
 #include <algorithm>
@@ -18,7 +13,6 @@
 #include "base/numbers.h"
 #include "base/text.h"
 #include "board/card_info.h"
-#include "board/operation.h"
 #include "score/record_format.h"
 
 namespace solmir {
@@ -69,34 +63,13 @@ void show_seconds(TextBox& box, double seconds) {
   box.set_text(std::to_string(static_cast<std::int64_t>(seconds)));
 }
 
-// Set for as long as one run of the button lasts, whichever way it ends.
-class RunningFlag {
- public:
-  explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~RunningFlag() { flag_ = false; }
-  RunningFlag(const RunningFlag&) = delete;
-  RunningFlag& operator=(const RunningFlag&) = delete;
-
- private:
-  bool& flag_;
-};
-
 // The window's side of a programming run: message boxes, the gauge, the countdown in Text1
 // and the status line.
 class WindowPrompts : public WindowAnswers<board::Prompts> {
  public:
   using WindowAnswers::WindowAnswers;
   void progress_start(std::int64_t total) override {
-    // No other board command may start while the piece goes out, and the scale must not
-    // change under it; each gets its state back at the end.
-    for (Control* c : std::initializer_list<Control*>{&f_.Infos_carte, &f_.Effacer_carte,
-                                                      &f_.Tester_carte, &f_.Copier_carte})
-      c->set_enabled(false);
-    for (Control* c :
-         std::initializer_list<Control*>{&f_.fenetre_params, &f_.mode42, &f_.Option32}) {
-      held.emplace_back(c, c->enabled());
-      c->set_enabled(false);
-    }
+    started = true;
     f_.gauge1.set_max(total);
     f_.gauge1.set_value(0);
     f_.gauge1.repaint();
@@ -113,8 +86,8 @@ class WindowPrompts : public WindowAnswers<board::Prompts> {
       countdown_ += f_.lignes_par_bloc;
     }
   }
-  // The boxes held while the piece went out, with their state before.
-  std::vector<std::pair<Control*, bool>> held;
+  // The transfer itself has begun: a piece is going onto the card.
+  bool started = false;
 
  private:
   std::int32_t countdown_ = 0;
@@ -178,49 +151,38 @@ void fill_form4(board::Form4& f, const board::CardInfo& info) {
 }
 
 void Form1::Infos_carte_Click() {
+  // No other board command may start while the block is read: the state disables them.
   ActivityScope reading(*this, Activity::reading_card);
-  board::run_board_operation(*this, [this] {
-    Infos_carte.set_enabled(false);
-    // No other board command may start while the block is read: its exchange would mix with
-    // this one on the link. They get their state back at the end.
-    std::vector<std::pair<Control*, bool>> others;
-    for (Control* c : std::initializer_list<Control*>{&programmer, &Effacer_carte, &Tester_carte,
-                                                      &Copier_carte, &fenetre_params}) {
-      others.emplace_back(c, c->enabled());
-      c->set_enabled(false);
-    }
-    auto done = [&] {
-      for (auto& [c, enabled] : others) c->set_enabled(enabled);
-      Infos_carte.set_enabled(true);
-    };
+  run_exchange([this] {
     fill_form4(form4, board::CardInfo{});
     const board::CardInfo info = board::read_card_info(*link);
     if (!info.card_present) {
       ports.dialogs.message(board::kMsgNoCard);
       msg_variable.set_text(kMsgSelect);
-      done();
       return;
     }
     titres = info.titres;
     fill_form4(form4, info);
     form4.window.move(window.left + 400, window.top - 400);
     form4.window.show();
-    done();
   });
 }
 
+bool read_titles(Form1& f) {
+  const board::CardInfo info = board::read_card_info(*f.link);
+  if (!info.card_present) {
+    f.ports.dialogs.message(board::kMsgNoCard);
+    f.msg_variable.set_text(kMsgSelect);
+    return false;
+  }
+  f.titres = info.titres;
+  f.titre_lu_A = info.title_a();
+  f.titre_lu_B = info.title_b();
+  return true;
+}
+
 void Form1::lit_titres() {
-  board::run_board_operation(*this, [this] {
-    const board::CardInfo info = board::read_card_info(*link);
-    if (!info.card_present) {
-      ports.dialogs.message(board::kMsgNoCard);
-      msg_variable.set_text(kMsgSelect);
-      return;
-    }
-    titres = info.titres;
-    titre_lu_A = info.title_a();
-    titre_lu_B = info.title_b();
-  });
+  run_exchange([this] { read_titles(*this); });
 }
 
 namespace {
@@ -243,44 +205,18 @@ std::string window_title(const Form1& f) {
 
 }  // namespace
 
-namespace {
-
-board::ProgramOutcome program_card_once(Form1& f);
-
-}  // namespace
-
-board::ProgramOutcome program_card(Form1& f) {
-  using board::ProgramOutcome;
-  if (f.programming_running) return ProgramOutcome::busy;
-  const bool copying = f.state.copy_mode;
-  const ProgramOutcome o = program_card_once(f);
-  if (copying && o != ProgramOutcome::reloaded) {
-    // The second half of a copy ends here, whichever way: the card buttons come back (they
-    // already did after a programmed piece).
-    f.state.copy_mode = false;
-    if (f.link->is_open())
-      for (Control* c : std::initializer_list<Control*>{&f.Infos_carte, &f.Effacer_carte,
-                                                        &f.Tester_carte, &f.Copier_carte})
-        c->set_enabled(true);
-  }
-  return o;
+bool write_title(Form1& f) {
+  bool ok = true;
+  const auto notes = window_extra_notes(f, ok);
+  if (!ok) return false;
+  board::send_title(*f.link, f.choixa.value(), window_title(f), notes);
+  return true;
 }
 
 namespace {
 
-board::ProgramOutcome program_card_once(Form1& f) {
+board::ProgramOutcome program_piece_now(Form1& f) {
   using board::ProgramOutcome;
-  // The button stays enabled while a piece goes out: a second click must not start a second
-  // transfer in the middle of the first.
-  if (f.programming_running) return ProgramOutcome::busy;
-  RunningFlag running(f.programming_running);
-
-  if (f.card_image_stale()) {
-    f.recharger_fichier = true;
-    f.Ouvre_midi_Click();
-    return ProgramOutcome::reloaded;
-  }
-
   // The piece as it is now: the window stays usable during the transfer and may build
   // another image meanwhile.
   board::ProgramRequest rq;
@@ -298,39 +234,25 @@ board::ProgramOutcome program_card_once(Form1& f) {
   WindowPrompts prompts(f);
   f.lignes_par_bloc = rq.demo ? 1 : rq.layout == score::RecordLayout::notes42 ? 10 : 14;
   board::ProgramResult r;
-  if (f.link->operation_depth > 0) {
-    // Run from inside another board command: a failure is its to report.
+  try {
     r = board::program_piece(*f.link, rq, prompts);
-  } else
-    try {
-      ++f.link->operation_depth;
-      f.link->operation_failed = false;
-      r = board::program_piece(*f.link, rq, prompts);
-      --f.link->operation_depth;
-    } catch (const board::BoardFailure& e) {
-      --f.link->operation_depth;
-      f.link->operation_failed = true;
-      f.Timer1.set_enabled(false);
-      f.link->end_text();
-      f.ports.dialogs.set_busy(false);
-      if (f.link->is_open()) {
-        for (Control* c : std::initializer_list<Control*>{&f.Infos_carte, &f.Effacer_carte,
-                                                          &f.Tester_carte, &f.Copier_carte})
-          c->set_enabled(true);
-        for (auto& [c, enabled] : prompts.held) c->set_enabled(enabled);
-      }
-      if (!prompts.held.empty()) {
-        // The transfer had begun: what is on the card now is not a whole piece.
-        const std::string m = std::string(board::kMsgIncompletePiece) + (rq.demo     ? "démo"
-                                                                         : rq.slot_a ? "A"
-                                                                                     : "B");
-        f.append_message(m);
-        f.write_log({m});
-      }
-      f.append_message(e.what());
-      f.msg_variable.set_text(kMsgSelect);
-      return ProgramOutcome::failed;
+  } catch (const board::BoardFailure& e) {
+    f.Timer1.set_enabled(false);
+    f.link->end_text();
+    f.ports.dialogs.set_busy(false);
+    if (prompts.started) {
+      // The transfer had begun: what is on the card now is not a whole piece.
+      const std::string m = std::string(board::kMsgIncompletePiece) + (rq.demo     ? "démo"
+                                                                       : rq.slot_a ? "A"
+                                                                                   : "B");
+      f.append_message(m);
+      f.write_log({m});
     }
+    f.last_failure = e.what();
+    f.append_message(e.what());
+    f.msg_variable.set_text(kMsgSelect);
+    return ProgramOutcome::failed;
+  }
   f.titres = r.titres;
 
   if (!r.message.empty()) {
@@ -358,20 +280,36 @@ board::ProgramOutcome program_card_once(Form1& f) {
   f.link->reponse_7 = false;
   f.append_message(f.msg_variable.text());
   f.Timer1.set_enabled(false);
-  // `programmer` stays as the card image builder left it: an image built during the
-  // transfer (a demo too long for its area) may have disabled it.
-  for (Control* c : std::initializer_list<Control*>{&f.Infos_carte, &f.Effacer_carte,
-                                                    &f.Tester_carte, &f.Copier_carte})
-    c->set_enabled(true);
-  f.Sauve_midi.set_enabled(false);
-  for (auto& [c, enabled] : prompts.held) c->set_enabled(enabled);
   return ProgramOutcome::programmed;
 }
 
 }  // namespace
 
+board::ProgramOutcome program_card(Form1& f) {
+  using board::ProgramOutcome;
+  // The button stays enabled while a piece goes out: a second click must not start a second
+  // transfer in the middle of the first.
+  if (f.state.runs(Activity::programming)) return ProgramOutcome::busy;
+  // A stale image is never sent: the click makes it again from the file.
+  if (f.card_image_stale()) {
+    f.recharger_fichier = true;
+    f.Ouvre_midi_Click();
+    return ProgramOutcome::reloaded;
+  }
+  // While the piece goes out, the state takes the other card commands and the scale boxes
+  // away; its end gives them back, `programmer` by the builder's rule for the image in memory
+  // then (another may have been made during the transfer).
+  ActivityScope programming(f, Activity::programming);
+  const ProgramOutcome o = program_piece_now(f);
+  // The second half of a copy ends here, whichever way.
+  f.state.copy_mode = false;
+  // The image has been used: "Sauver fichier Midi..." waits for the next one.
+  if (o == ProgramOutcome::programmed) f.state.image.saveable = false;
+  return o;
+}
+
 bool Form1::board_operation_running() const {
-  return programming_running || link->operation_depth > 0;
+  return state.exchange_running();
 }
 
 bool Form1::ask_quit() {
@@ -388,27 +326,16 @@ bool Form1::ask_quit() {
 void Form1::programmer_Click() {
   // A stale image is reloaded instead, and a click during the transfer is refused: neither
   // is a programming run of its own.
-  const bool run = !card_image_stale() && !programming_running;
+  const bool run = !card_image_stale() && !state.runs(Activity::programming);
   if (run && state.image.incomplete_file && !ports.dialogs.ask_yes_no(kMsgIncompleteQuestion)) {
     append_message(board::kMsgAbandoned);
     return;
   }
-  std::optional<ActivityScope> programming;
-  if (run) programming.emplace(*this, Activity::programming);
-  if (program_card(*this) == board::ProgramOutcome::programmed) {
-    // The piece is on the card: a copy is done, and the image has been used.
-    state.copy_mode = false;
-    state.image.saveable = false;
-  }
+  program_card(*this);
 }
 
 void Form1::envoie_titre() {
-  board::run_board_operation(*this, [this] {
-    bool ok = true;
-    const auto notes = window_extra_notes(*this, ok);
-    if (!ok) return;
-    board::send_title(*link, choixa.value(), window_title(*this), notes);
-  });
+  run_exchange([this] { write_title(*this); });
 }
 
 }  // namespace solmir

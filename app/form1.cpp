@@ -105,13 +105,32 @@ void Form1::Form_Load() {
   if (connect_at_start) start_link();
 }
 
+bool Form1::run_exchange(const std::function<void()>& body) {
+  try {
+    body();
+    return true;
+  } catch (const board::BoardFailure& e) {
+    Timer1.set_enabled(false);
+    link->end_text();
+    ports.dialogs.set_busy(false);
+    last_failure = e.what();
+    append_message(e.what());
+    return false;
+  }
+}
+
 void Form1::quitter_Click() {
   stop_listening();
   std::error_code ec;
   std::filesystem::remove(dossier_programme / "Temp" / "datacarte.cap", ec);
   try {
     Sauve_params_reg();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // The settings could not be kept: said, and the quit goes on (the link is closed all the
+    // same).
+    const std::string m = kMsgSettingsNotSaved + std::string(e.what());
+    write_log({m});
+    ports.dialogs.message(m);
   }
   Timer1.set_enabled(false);
   if (link->is_open()) link->port().close();

@@ -49,6 +49,8 @@ inline constexpr const char* kSection = "Startup";
 inline constexpr const char* kCaption =
     "Programmation de cartes à puces pour orgue de barbarie (v 7.0)";
 inline constexpr const char* kMsgSelect = "Sélectionner un fichier midi ou une opération carte";
+// + the reason: quitting could not write the settings.
+inline constexpr const char* kMsgSettingsNotSaved = "Réglages non enregistrés : ";
 
 // Link-state colours of Shape1.
 inline constexpr std::uint32_t kGreen = 0x00FF00;
@@ -207,6 +209,12 @@ class Form1 {
   void Ouvre_midi_Click();
   // The message of the failure that stopped the last command, empty when none did.
   std::string last_failure;
+  // Runs the exchange with the board of a window command. A BoardFailure (the board fell
+  // silent, the link went away, the user stopped it, an unexpected answer) ends it: its message
+  // goes to the service messages (and last_failure), the status line stops, the link is back
+  // in one-character mode, the pointer normal; then false. The enables are the state's, however
+  // the command ended.
+  bool run_exchange(const std::function<void()>& body);
   void traite_midi_Click();
   void form8_Valider_Click();
   // The separation and alignment passes on Liste1.
@@ -304,7 +312,6 @@ class Form1 {
   std::array<std::string, 5> titres{"     ", "     ", "     ", "     ", "     "};
   std::string titre_lu_A, titre_lu_B;
   int lignes_par_bloc = 14;
-  bool programming_running = false;
   // Quitting while a card operation runs: ask_quit asks first (No by default). It returns true
   // when the program may quit now; on Yes during an operation it asks the exchange to stop,
   // sets quit_pending and returns false: quit once board_operation_running() is false.
@@ -329,6 +336,7 @@ class Form1 {
   void fenetre_params_Click();
   void lecture_params();
   // The acknowledged parameter commands.
+  void param_command(board::ParamWord w);
   void efface_table_F9();
   void tachydef_F9();
   void tachy2_F9();
@@ -345,7 +353,7 @@ class Form1 {
   void sortie_midi_D9_F9();
   void sortie_midi_TX_F9();
   // The commands with data. Each returns false when nothing reached the board: a value or a
-  // file refused (said in a message box), or a board that fell silent.
+  // file refused (said in a message box), or a board that fell silent (said in the messages).
   bool prog_div(const std::string& diviseur);
   bool ordre_sorties_29_32_F9(const std::string& path);
   bool ordre_sorties_42_F9(const std::string& path);
@@ -362,6 +370,11 @@ class Form1 {
   void Form9_Combo2_Click();
   void Form9_Valider_Click();
   void Form9_KeyDown(int key, bool alt, bool shift, bool ctrl);
+  // Its buttons (and their shortcuts): Alt+Z the reset (asked first), Alt+O the odometer, Alt+E
+  // the EEPROM utility. Each does nothing while another exchange holds the port.
+  void Form9_Reinit_Click();
+  void Form9_Odometre_Click();
+  void Form9_Eeprom_Click();
   void Form9_Unload();
   // The odometer and the EEPROM utility.
   void Lect_odometre_click();
@@ -370,7 +383,6 @@ class Form1 {
   void write_EEPROM();
   // The firmware upload through avrdude, at the bootloader's baud rate ("115200", "57600").
   void prog_atmega(const std::string& baud);
-  bool upload_running = false;
   // Ties the configuration's menu entries and dialog controls to their handlers.
   void wire_board_config();
 

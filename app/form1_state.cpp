@@ -87,6 +87,20 @@ void Form1::apply_state() {
   option32N.set_enabled(e.option32N);
   mode42.set_enabled(e.scale_boxes);
   Option32.set_enabled(e.scale_boxes);
+  for (Control* c : std::initializer_list<Control*>{&Atmega328, &Prog_Uno, &Prog_Duemilanove,
+                                                    &Prog_Nano, &Prog_Nano_N})
+    c->set_enabled(e.Prog_atmega);
+  form9.Valider.set_enabled(e.Valider);
+  for (Control* c :
+       std::initializer_list<Control*>{&form9.Reinit, &form9.Odometre, &form9.Eeprom,
+                                       &form5.Command1, &form6.Command1, &form6.Command3})
+    c->set_enabled(e.utilities);
+  Ouvre_midi.set_enabled(e.Ouvre_midi);
+  traite_midi.set_enabled(e.traite_midi);
+  quitter.set_enabled(e.quitter);
+  apropos.set_enabled(e.apropos);
+  port.set_enabled(e.port);
+  Label2.set_enabled(e.port);
   Shape1.set_color(state.link_open ? kGreen : kRed);
   link->scan_en_cours = state.runs(Activity::port_scan);
   applying_state_ = false;

@@ -13,8 +13,8 @@ struct Form6 {
   TextBox adress{"adress", "77"};
   Label Label2{"Label2", "Valeur"};
   TextBox value{"value", ""};
-  Button Command1{"Command1", "Read"};
-  Button Command3{"Command3", "Write"};
+  Button Command1{"Command1", "Lire"};
+  Button Command3{"Command3", "Écrire"};
   // A button without any action: not shown.
   Button Command2{"Command2", "Command2"};
 

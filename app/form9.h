@@ -6,18 +6,39 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/controls.h"
+#include "board/params.h"
+#include "board/version.h"
 
 namespace solmir::board {
 
-inline constexpr const char* kDefaut = "Défaut";
-inline constexpr const char* kTable2932 = "Table 29-32";
-inline constexpr const char* kTable4245 = "Table 42-45";
-inline constexpr const char* kListePerso = "Liste perso";
-inline constexpr const char* kAucun = "Aucun";
-inline constexpr const char* kD9 = "D9";
-inline constexpr const char* kTX = "TX";
+// + the version text and ")": the caption once the version check has run.
+inline constexpr const char* kCaptionForm9 = "Paramétrage de la carte arduino (v ";
+// The version label: + the version text, then, when it is not the program's, the version the
+// program is made for.
+inline constexpr const char* kLabelVersion = "Version du micrologiciel : ";
+inline constexpr const char* kVersionExpected = " (Solmir attend ";  // + the version + ")"
+inline constexpr const char* kVersionNoAnswer = "pas de réponse";
+
+// The parameters as last read from the board or last sent to it, as the dialog's controls
+// show them. The dialog sends only the groups whose controls differ from these.
+struct ParamsLus {
+  int tous_fronts_1 = 0;
+  int tous_fronts_2 = 0;
+  std::string periode;  // "", "1" or the period n
+  std::string ordre_sorties;
+  std::string instruments;
+  int note_filler = 0;
+  int relais = 0;
+  int midi = 0;
+  int mute_rf = 0;
+  std::string sortie_midi;
+};
+
+// "nom : valeur" lines, one per field, in the order above.
+std::vector<std::string> render_params(const ParamsLus& p);
 
 struct Form9 {
   Window window{"Form9", "Paramétrage carte arduino"};
@@ -37,7 +58,8 @@ struct Form9 {
   Label Label_S1{"Label_S1", "S1"};
   Label Label_S2{"Label_S2", "S2"};
 
-  // "Commande des relais"
+  // "Commande des relais" (the lists hold their entries in the order of the board's values:
+  // OrderTable, Instruments, MidiOutput)
   Label Frame2{"Frame2", "Commande des relais"};
   Label Label4{"Label4", "Ordre des sorties"};
   ComboBox Combo1{"Combo1",
@@ -66,6 +88,15 @@ struct Form9 {
 
   Button Valider{"Valider", "OK", "Envoi des paramètres vers la carte arduino"};
 
+  // The board's own commands, as buttons beside their keyboard shortcuts.
+  Button Reinit{"Reinit", "Réinitialiser",
+                "Remet tous les paramètres de la carte à leurs valeurs par défaut (Alt+Z)"};
+  Button Odometre{"Odometre", "Odomètre...",
+                  "Nombre d'impulsions du capteur pour 5 cm de carton (Alt+O)"};
+  Button Eeprom{"Eeprom", "EEPROM...", "Lit et écrit un octet de l'EEPROM de la carte (Alt+E)"};
+  // The firmware version the version check read (show_version).
+  Label Version{"Version", ""};
+
   // ---- the dialog's state, as long as it is loaded (closing it starts afresh)
   bool saisie_periode = false;
   bool capteur_envoye = false, ordre_envoye = false, commandes_envoyees = false, nf_envoye = false,
@@ -84,6 +115,18 @@ struct Form9 {
   bool ouverte = false;
 
   Form9() { window.set_visible(false); }
+
+  // The version label: the board's firmware version ("" when it did not answer), and whether
+  // it is the one this program is made for.
+  void show_version(const std::string& version, bool same_as_program) {
+    if (version.empty()) {
+      Version.set_caption(std::string(kLabelVersion) + kVersionNoAnswer);
+    } else if (same_as_program) {
+      Version.set_caption(kLabelVersion + version);
+    } else {
+      Version.set_caption(kLabelVersion + version + kVersionExpected + kProgramVersion + ")");
+    }
+  }
 
   // Back to the state of a freshly loaded dialog (the controls keep what they show).
   void unload_state() {

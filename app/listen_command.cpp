@@ -4,7 +4,6 @@
 #include "app/form1.h"
 #include "base/failure.h"
 #include "base/numbers.h"
-#include "board/board_busy.h"
 #include "score/card_sound.h"
 
 namespace solmir {
@@ -40,7 +39,7 @@ void Form1::wire_listening() {
 }
 
 bool Form1::card_operation_running() const {
-  return programming_running || !board::board_idle(*this);
+  return state.board_busy();
 }
 
 int Form1::son_program() const {

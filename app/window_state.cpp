@@ -10,6 +10,13 @@ bool WindowState::board_busy() const {
   return false;
 }
 
+bool WindowState::exchange_running() const {
+  for (Activity a : {Activity::reading_card, Activity::programming, Activity::writing_title,
+                     Activity::copying, Activity::erasing_testing, Activity::board_settings})
+    if (runs(a)) return true;
+  return false;
+}
+
 bool WindowState::stale(const ImageInputs& now) const {
   // A piece read back from a card was shaped by no box: only a new image replaces it.
   if (image.source == ImageSource::card_copy) return false;
@@ -43,6 +50,14 @@ Enables derive_enables(const WindowState& s, bool stale) {
       link && !s.runs(Activity::board_settings) && !uploading && !s.runs(Activity::port_scan);
   e.option32N = link && !uploading;
   e.scale_boxes = !s.custom_scale && !s.runs(Activity::programming);
+  e.Prog_atmega = !busy;
+  e.Valider = link && !busy;
+  e.utilities = e.Valider;
+  e.Ouvre_midi = !uploading;
+  e.traite_midi = !uploading;
+  e.quitter = !uploading;
+  e.apropos = !uploading;
+  e.port = !uploading;
   return e;
 }
 

@@ -66,6 +66,8 @@ struct WindowState {
   bool runs(Activity a) const { return running[static_cast<std::size_t>(a)] > 0; }
   // Any exchange with the board (or avrdude, or the scan) holds the port now.
   bool board_busy() const;
+  // An exchange with the board runs over the link (one that a stop request ends).
+  bool exchange_running() const;
   // The image was made from other inputs than `now`.
   bool stale(const ImageInputs& now) const;
 };
@@ -86,6 +88,19 @@ struct Enables {
   bool Prog_demo = false;
   bool option32N = false;
   bool scale_boxes = true;  // mode42 and Option32 (a custom scale keeps them disabled)
+  // The firmware upload's menu ("Programmation Atmega" and its four entries): not while the
+  // port is in use.
+  bool Prog_atmega = true;
+  // The board settings' buttons: the parameter dialog's OK, the odometer's "Modifier", the
+  // EEPROM utility's read and write. They need the link, and no other exchange on it.
+  bool Valider = false;
+  bool utilities = false;
+  // What avrdude's run leaves alone: opening a file, the passes, quitting, "?", the port.
+  bool Ouvre_midi = true;
+  bool traite_midi = true;
+  bool quitter = true;
+  bool apropos = true;
+  bool port = true;  // the port box and "Port COM" (the scan)
 
   bool operator==(const Enables&) const = default;
 };

@@ -150,6 +150,10 @@ void Link::pause(int ms) {
   }
 }
 
+void Link::rest(int ms) {
+  attente(loop_, ms);
+}
+
 char Link::wait_letter(std::string_view letters, int silence_ms) {
   for (const char l : letters) flag(l) = false;
   char got = 0;

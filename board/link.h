@@ -9,8 +9,8 @@
 // passes, or when the port goes away (also seen when writing), the wait throws BoardSilent;
 // when the user asks the running exchange to stop (request_stop), it throws BoardStopped.
 // Both are BoardFailure, a std::exception carrying the French message. A user command of the
-// window catches it through run_board_operation (board/operation.h), which reports it and
-// gives back what the command had disabled.
+// window reports it (Form1::run_exchange), the command line says it on standard error; the
+// enables come from the window's state whichever way the command ended.
 #pragma once
 
 #include <cstdint>
@@ -88,11 +88,6 @@ class Link {
   std::string rep7 = "       ";  // exactly 7 characters
   bool scan_en_cours = false;
 
-  // How many board operations are running inside each other (board/operation.h), and
-  // whether the last one gave up (the board fell silent or the link went away).
-  int operation_depth = 0;
-  bool operation_failed = false;
-
   // Called when the open port went away (device unplugged, far end closed).
   std::function<void()> on_lost;
 
@@ -131,6 +126,10 @@ class Link {
   // Runs the event loop for ms; throws as a wait does when the port goes away meanwhile or a
   // stop is requested (what was just written may not have left).
   void pause(int ms);
+  // Lets the board settle for ms after an answer came: the event loop runs meanwhile. Never
+  // throws: what was awaited has come, and a port that goes away now is seen by the next
+  // exchange.
+  void rest(int ms);
   // Clears the flags of the given letters and waits until one of them is set; returns it.
   char wait_letter(std::string_view letters, int silence_ms = kAnswerSilenceMs);
   // Clears car_reponse (one blank) and car_recu, waits for one character; returns it.

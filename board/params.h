@@ -1,35 +1,140 @@
-// The reader board's own parameters: what was last read from the board or sent to it, the
-// messages of the parameter commands, and the table files (output order tables "sor", MIDI
-// instrument tables "txt") read into the bytes the board takes.
+// The reader board's own parameters: the seven bytes it keeps and the exchanges that read and
+// change them, the messages of the parameter commands, and the table files (output order
+// tables "sor", MIDI instrument tables "txt") read into the bytes the board takes.
+//
+// The exchanges (each answer awaited within the limit of the link):
+//   read-back   "NUuLL", "LEcPA" -> 7 bytes -> a lone LF;
+//   commands    the word -> "A" (ParamWord);
+//   with data   "TAChX", "PRsOR", "PRSOR", "INsTR" -> "A", then data lines of 5 bytes, each
+//               -> "A" before the next goes;
+//   reset       "INiPA" -> "A".
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/inpout.h"
+#include "board/link.h"
 
 namespace solmir::board {
 
-// The parameters as last read from the board or last sent to it. The dialog sends only the
-// groups whose controls differ from these.
-struct ParamsLus {
-  int tous_fronts_1 = 0;
-  int tous_fronts_2 = 0;
-  std::string periode;  // "", "1" or the period n
-  std::string ordre_sorties;
-  std::string instruments;
-  int note_filler = 0;
-  int relais = 0;
-  int midi = 0;
-  int mute_rf = 0;
-  std::string sortie_midi;
+// ---------------------------------------------------------------- the parameters
+
+// The names of the settings, as the parameter dialog's lists show them and the read-back's
+// record keeps them.
+inline constexpr const char* kDefaut = "Défaut";
+inline constexpr const char* kTable2932 = "Table 29-32";
+inline constexpr const char* kTable4245 = "Table 42-45";
+inline constexpr const char* kListePerso = "Liste perso";
+inline constexpr const char* kAucun = "Aucun";
+inline constexpr const char* kD9 = "D9";
+inline constexpr const char* kTX = "TX";
+
+// How the speed sensor counts: every edge of both pins, every edge of the first pin, or one
+// rising edge out of `period` on the first pin.
+enum class SensorMode { both_pins, first_pin, period };
+struct Sensor {
+  SensorMode mode = SensorMode::both_pins;
+  int period = 1;  // 1 to 256, for SensorMode::period
+  bool operator==(const Sensor&) const = default;
+};
+// The output order table: the board's own ("Défaut"), or one loaded for 29-32 or 42-45 notes.
+enum class OrderTable { standard, table_29_32, table_42_45 };
+// The MIDI instruments: the board's own ("Défaut"), a custom list ("Liste perso"), or none.
+enum class Instruments { standard, custom, none };
+// What the board sends: relays, MIDI, and the manual mute in radio synchronisation.
+struct Commands {
+  bool relays = true;
+  bool midi = true;
+  bool mute = false;
+  bool operator==(const Commands&) const = default;
+};
+enum class MidiOutput { d9, tx };
+
+// The names above for each value.
+const char* name_of(OrderTable t);
+const char* name_of(Instruments i);
+const char* name_of(MidiOutput o);
+
+// The seven parameter bytes as the board answers them to "LEcPA". A byte whose value is none
+// the board gives leaves its field empty.
+struct BoardParams {
+  std::optional<Sensor> sensor;            // byte 1 (and byte 2: the period n - 1)
+  std::optional<OrderTable> order_table;   // byte 3
+  std::optional<Instruments> instruments;  // byte 4
+  bool note_filler = false;                // byte 5: on for anything but 0xFF
+  std::optional<Commands> commands;        // byte 6
+  std::optional<MidiOutput> midi_output;   // byte 7
+  bool operator==(const BoardParams&) const = default;
 };
 
-// "nom : valeur" lines, one per field, in the order above.
-std::vector<std::string> render_params(const ParamsLus& p);
+// The seven bytes (fewer are taken as 0xFF, the values of a reset board).
+BoardParams decode_params(std::string_view bytes);
+
+// "nom : valeur" lines, one per field of the parameter dialog's record, as a freshly opened
+// dialog holds them after this read-back ("tous_fronts_1 : 1", "ordre_sorties : Défaut" ...).
+std::vector<std::string> render_params(const BoardParams& p);
+
+// Drops what was received, sends "NUuLL" and "LEcPA", waits for the 7-character answer and
+// acknowledges it; the link is back in one-character mode. Throws BoardFailure.
+BoardParams read_params(Link& link);
+
+// ---------------------------------------------------------------- the commands
+
+// The parameter commands that are one word, answered by "A".
+enum class ParamWord {
+  clear_order_table,     // "EFsOR": the board's own output order
+  sensor_both_pins,      // "TAChD"
+  sensor_first_pin,      // "TACh2"
+  sensor_every_edge,     // "TACh4": period 1
+  standard_instruments,  // "EFiNS"
+  note_filler_on,        // "NFmON"
+  note_filler_off,       // "NFmOF"
+  relays_and_midi,       // "CDeRM"
+  relays_only,           // "CDeRE"
+  mute_relays,           // "MUtRE": relays, muted in radio sync
+  midi_only,             // "CDeMI"
+  mute_midi,             // "MUtMI": MIDI, muted in radio sync
+  mute_relays_and_midi,  // "MUtRM"
+  midi_out_d9,           // "SMiD9"
+  midi_out_tx,           // "SMiTX"
+};
+
+std::string_view word_of(ParamWord w);
+// What the service messages say once the board took it.
+const char* message_of(ParamWord w);
+
+// The word for what the board is to send; nothing when it is to send neither relays nor MIDI
+// (no command says that).
+std::optional<ParamWord> commands_word(const Commands& c);
+// The word for a sensor mode; nothing for a period above 1 (that one goes with its divider,
+// send_sensor_divider).
+std::optional<ParamWord> sensor_word(const Sensor& s);
+
+// How long the board is given to settle after each command, in milliseconds.
+inline constexpr int kParamSettleMs = 300;
+
+// Every command below sends its word, waits for "A" (a data line each waits for its own "A"
+// before the next goes), and gives the board kParamSettleMs to settle. Throws BoardFailure.
+void send_param(Link& link, ParamWord w);
+// "TAChX" and the line (divider, 0, 0, 0, 0): one rising edge out of divider + 1.
+void send_sensor_divider(Link& link, std::uint8_t divider);
+// "PRsOR" (29-32: 35 bytes, 7 lines) or "PRSOR" (42-45: 50 bytes, 10 lines): a table as
+// read_order_table_29_32 / _42_45 give it.
+void send_order_table(Link& link, OrderTable which, const std::vector<std::uint8_t>& table);
+// "INsTR" and the ten instruments in two lines (ten zeros: no instrument).
+void send_instruments(Link& link, const std::vector<std::uint8_t>& ten);
+// "INiPA": every parameter back to its default, the tables cleared, the MIDI output on D9.
+void reset_params(Link& link);
+
+// The period n of the dialog as the board takes it: a whole number from 1 to 256 (the board
+// gets n - 1 in one byte), blanks around it and a decimal point allowed ("05", "8.0");
+// nothing for any other text.
+std::optional<int> period_value(const std::string& text);
 
 // Messages of the parameter commands.
 inline constexpr const char* kMsgEffaceTable = "Effacement de la table d'ordre des sorties";

@@ -1,23 +1,8 @@
-// Reading the output order and instrument table files, and the parameters as text lines.
+// Reading the output order and instrument table files.
 #include "base/file_read.h"
 #include "board/params.h"
 
 namespace solmir::board {
-
-std::vector<std::string> render_params(const ParamsLus& p) {
-  return {
-      "tous_fronts_1 : " + std::to_string(p.tous_fronts_1),
-      "tous_fronts_2 : " + std::to_string(p.tous_fronts_2),
-      "periode : " + p.periode,
-      "ordre_sorties : " + p.ordre_sorties,
-      "instruments : " + p.instruments,
-      "note_filler : " + std::to_string(p.note_filler),
-      "relais : " + std::to_string(p.relais),
-      "midi : " + std::to_string(p.midi),
-      "mute_rf : " + std::to_string(p.mute_rf),
-      "sortie_midi : " + p.sortie_midi,
-  };
-}
 
 std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& file) {
   // Table files hold a few dozen short lines: anything larger, or not a regular file, is not

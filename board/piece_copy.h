@@ -18,10 +18,6 @@
 #include "board/card_work.h"
 #include "board/link.h"
 
-namespace solmir {
-class Form1;
-}
-
 namespace solmir::board {
 
 inline constexpr const char* kMsgNoPieceToCopy = "Le morceau à copier n'existe pas\r\n";
@@ -31,11 +27,11 @@ inline constexpr const char* kMsgChooseTarget =
     "Sélectionner l'emplacement cible et cliquer Programmer";
 
 enum class ReadOutcome {
-  read,       // the piece is now the card image in memory
+  read,       // the whole piece was read
   no_card,    // "Carte muette ou absente"
   no_piece,   // "Le morceau à copier n'existe pas"
-  cancelled,  // the user cancelled at "Insérer la carte cible dans le lecteur"
-  failed,     // the board fell silent or the link went away
+  cancelled,  // (window) the user cancelled at "Insérer la carte cible dans le lecteur"
+  failed,     // (window) the board fell silent, the link went away or the user stopped it
 };
 
 // A piece read back from the card.
@@ -54,17 +50,5 @@ struct PieceRead {
 // progress_start(N + 2) and progress(pass), the seconds left; status "Lecture morceau A en
 // cours". No card and no piece are told through `prompts`. Throws BoardFailure.
 PieceRead read_piece(Link& link, bool slot_a, WorkPrompts& prompts);
-
-// Reads the piece chosen by choixa / choixb back into the card image, as the first half of the
-// copy does, without its closing prompts. Nothing of the image in memory changes unless the
-// whole piece was read; a run that finds no card or no piece gives the card buttons, the
-// title and the file label back as they were.
-ReadOutcome read_piece_back(Form1& f);
-
-// The first half of the copy as the "Copier" button runs it: read_piece_back, then, when the
-// piece was read, "Insérer la carte cible dans le lecteur" (OK / Annuler): on OK copy mode
-// (Form1::mode_copie) and `programmer` ready for the second half; on Annuler the copy ends
-// and the card buttons come back (the piece read stays the card image).
-ReadOutcome copy_piece(Form1& f);
 
 }  // namespace solmir::board

@@ -1,37 +1,28 @@
-// The odometer and the EEPROM utility: one byte read or written at a time. The numbers travel
-// as three decimal digits after "Od", "rd" and "wr".
-#include <optional>
+#include "board/utilities.h"
 
-#include "app/form1.h"
+#include <stdexcept>
+#include <string_view>
+
 #include "base/numbers.h"
-#include "board/board_busy.h"
 #include "board/commands.h"
-#include "board/operation.h"
 
-namespace solmir {
+namespace solmir::board {
+
+std::optional<int> field_number(const std::string& text, int max) {
+  const std::int64_t v = round_half_up(val(text));
+  if (v < 0 || v > max) return std::nullopt;
+  return static_cast<int>(v);
+}
 
 namespace {
 
-constexpr const char* kBoxOdometre = "Le nombre d'impulsions doit être compris entre 0 et 999 : ";
-constexpr const char* kBoxAdresse = "L'adresse doit être comprise entre 0 et 999 : ";
-constexpr const char* kBoxOctet = "La valeur d'un octet doit être comprise entre 0 et 255 : ";
-
-// The number of a field as the command carries it: the numeric value of its leading digits
-// rounded to a whole number; nothing (said in a message box) when it does not fit in
-// min..max.
-std::optional<std::int64_t> field_number(Form1& f, const TextBox& box, std::int64_t max,
-                                         const char* refused) {
-  const std::int64_t v = round_half_up(val(box.text()));
-  if (v < 0 || v > max) {
-    f.ports.dialogs.message(refused + box.text() + "\r\n");
-    return std::nullopt;
-  }
-  return v;
+std::string three_digits(int v) {
+  if (v < 0 || v > 999) throw std::out_of_range("three digits: " + std::to_string(v));
+  return zero_pad(v, 3);
 }
 
-// The byte the board answers with. Its value may be that of a status letter ("A" to "F", 65
-// to 70), which the receive handler takes as that letter: it is the answer all the same.
-int wait_byte(board::Link& link) {
+// The byte the board answers, whatever its value.
+int wait_byte(Link& link) {
   for (const char l : std::string_view("ABCDEF")) link.flag(l) = false;
   link.car_reponse.assign(1, ' ');
   link.car_recu = false;
@@ -54,50 +45,33 @@ int wait_byte(board::Link& link) {
 
 }  // namespace
 
-void Form1::Lect_odometre_click() {
-  board::run_board_operation(*this, [this] {
-    board::BoardBusy busy(*this);
-    link->discard_buffers();
-    link->send_word(board::cmd::INtOD);
-    const int v = wait_byte(*link);
-    link->send_lf();
-    form5.Text1.set_text(std::to_string(v));
-  });
+int read_odometer(Link& link) {
+  link.discard_buffers();
+  link.send_word(cmd::INtOD);
+  const int v = wait_byte(link);
+  link.send_lf();
+  return v;
 }
 
-void Form1::Modif_odometre_click() {
-  const auto v = field_number(*this, form5.Text1, 999, kBoxOdometre);
-  if (!v) return;
-  board::run_board_operation(*this, [this, v] {
-    board::BoardBusy busy(*this);
-    link->send_word(std::string(board::cmd::Od) + zero_pad(*v, 3));
-    link->wait_letter("A");
-    attente(ports.loop, 300);
-  });
+void write_odometer(Link& link, int pulses) {
+  link.send_word(std::string(cmd::Od) + three_digits(pulses));
+  link.wait_letter("A");
+  link.rest(kUtilitySettleMs);
 }
 
-void Form1::read_EEPROM() {
-  const auto a = field_number(*this, form6.adress, 999, kBoxAdresse);
-  if (!a) return;
-  board::run_board_operation(*this, [this, a] {
-    board::BoardBusy busy(*this);
-    link->discard_buffers();
-    link->send_word(std::string(board::cmd::rd) + zero_pad(*a, 3));
-    const int v = wait_byte(*link);
-    link->send_lf();
-    form6.value.set_text(std::to_string(v));
-  });
+int read_eeprom(Link& link, int address) {
+  const std::string word = std::string(cmd::rd) + three_digits(address);
+  link.discard_buffers();
+  link.send_word(word);
+  const int v = wait_byte(link);
+  link.send_lf();
+  return v;
 }
 
-void Form1::write_EEPROM() {
-  const auto v = field_number(*this, form6.value, 255, kBoxOctet);
-  if (!v) return;
-  board::run_board_operation(*this, [this, v] {
-    board::BoardBusy busy(*this);
-    link->send_word(std::string(board::cmd::wr) + zero_pad(*v, 3));
-    link->wait_letter("A");
-    attente(ports.loop, 300);
-  });
+void write_eeprom(Link& link, std::uint8_t value) {
+  link.send_word(std::string(cmd::wr) + three_digits(value));
+  link.wait_letter("A");
+  link.rest(kUtilitySettleMs);
 }
 
-}  // namespace solmir
+}  // namespace solmir::board

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "app/form9.h"
+#include "board/params.h"
 #include "base/numbers.h"
 
 namespace solmir::cli {

@@ -1,166 +1,272 @@
 // The reader board's own settings from the command line: params (what the board holds),
 // set-params (change them as the parameter dialog does, then read them back), eeprom (one byte)
-// and odometer.
-#include <QCoreApplication>
-#include <algorithm>
+// and odometer. They run the exchanges of board/params.h and board/utilities.h on a link of
+// their own (cli/board_session.h); their messages go to standard error.
 #include <iostream>
-#include <stdexcept>
+#include <optional>
 
-#include "base/numbers.h"
 #include "board/params.h"
-#include "board/virtual/board_args.h"
-#include "board/virtual/virtual_serial_port.h"
+#include "board/utilities.h"
+#include "board/version.h"
 #include "cli/board_config_options.h"
+#include "cli/board_session.h"
 #include "cli/cli.h"
-#include "qtport/qt_event_loop.h"
-#include "qtport/qt_serial_port.h"
+#include "score/scales.h"
 
 namespace solmir::cli {
 namespace {
 
-// A main window without a window, its link open on the port the command names.
+// The board a command names, its link open.
 class BoardSession {
  public:
-  explicit BoardSession(const BoardChoice& b) {
-    const std::string& port = b.port;
-    const bool is_virtual = b.is_virtual;
-    board::virt::BoardOptions options = b.parsed;
-    app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    loop_ = std::make_unique<qt::QtEventLoop>();
-    if (is_virtual) {
-      try {
-        serial_ = std::make_unique<board::virt::VirtualSerialPort>(*loop_, std::move(options));
-      } catch (const std::exception& e) {
-        throw CliError{e.what(), 1};
-      }
-    } else {
-      serial_ = std::make_unique<qt::QtSerialPort>();
-    }
-    session_ = std::make_unique<Session>(*loop_, serial_.get());
-    session_->start();
-    Form1& f = form();
-    f.port.set_text(is_virtual ? "0" : port);
-    f.link_follows_port = true;
-    f.port_Change();
-    // The reasons are already in the service messages, on standard error.
-    if (!f.link->is_open()) throw CliError{{}, 1};
+  explicit BoardSession(const BoardChoice& b)
+      : board_(std::make_unique<DirectBoard>(b.port, b.parsed)) {}
+  // Opens the link; the reason is told on standard error when it does not open.
+  void connect() {
+    if (!board_->connect()) throw CliError{{}, 1};
+    connected_ = true;
   }
   ~BoardSession() {
-    session_.reset();
-    serial_.reset();
-    loop_.reset();
-    app_.reset();
+    if (connected_) board_->settle();
   }
-  Form1& form() { return session_->form(); }
-  TerminalDialogs& dialogs() { return session_->dialogs(); }
-  // The board fell silent or the link went away: said already.
-  void check() {
-    if (form().link->operation_failed) throw CliError{{}, 1};
+  board::Link& link() { return board_->link(); }
+
+  // Runs the exchanges: a failure (silence, a lost link) is the command's, with its message.
+  template <class Body>
+  void run(Body body) {
+    try {
+      body();
+    } catch (const board::BoardFailure& e) {
+      throw CliError{e.what(), 1};
+    }
   }
 
  private:
-  int argc_ = 1;
-  char name_[16] = "solmir-cli";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QCoreApplication> app_;
-  std::unique_ptr<qt::QtEventLoop> loop_;
-  std::unique_ptr<SerialPort> serial_;
-  std::unique_ptr<Session> session_;
+  std::unique_ptr<DirectBoard> board_;
+  bool connected_ = false;
 };
 
-// The version text of the dialog's caption "... (v 7.0)".
-std::string version_of(const std::string& caption) {
-  const auto b = caption.rfind("(v ");
-  const auto e = caption.rfind(')');
-  if (b == std::string::npos || e == std::string::npos || e < b) return "x.x";
-  return caption.substr(b + 3, e - b - 3);
+// A line of the service messages.
+void say(const std::string& m) {
+  std::cerr << m << std::endl;
 }
 
-void print_params(Form1& f) {
-  std::cout << "version : " << version_of(f.form9.window.caption()) << '\n';
-  for (const std::string& line : board::render_params(f.params_lus)) std::cout << line << '\n';
+// What the window shows in a message box.
+void box(const std::string& m) {
+  TerminalDialogs().message(m);
+}
+
+// The version check, said as the dialog's caption would carry it ("x.x": no answer).
+std::string checked_version(board::Link& link) {
+  const auto v = board::read_version(link);
+  if (v && !v->same_as_program()) say(board::kMsgVersionMismatch);
+  return v ? v->text() : "x.x";
+}
+
+void print_params(const std::string& version, const board::BoardParams& p) {
+  std::cout << "version : " << version << '\n';
+  for (const std::string& line : board::render_params(p)) std::cout << line << '\n';
   std::cout.flush();
 }
 
-void open_params(BoardSession& s) {
-  Form1& f = s.form();
-  f.fenetre_params_Click();
-  s.check();
-  if (!f.form9.window.visible()) throw CliError{{}, 1};
+// The note table of a built-in scale with no extra note, as the window has it when an order
+// table file is loaded for that scale (the file's notes become ranks in it).
+NoteTable standard_note_table(bool notes42) {
+  NoteTable t{};
+  if (notes42) {
+    for (std::size_t k = 0; k < 13; ++k) t[k] = score::k42Low[k];
+    for (std::size_t k = 13; k < 16; ++k) t[k] = score::kNoNote;
+    for (std::size_t k = 0; k < 29; ++k) t[16 + k] = score::kBaseScale[k];
+  } else {
+    for (std::size_t k = 0; k < 29; ++k) t[k] = score::kBaseScale[k];
+  }
+  return t;
+}
+
+// What set-params is asked to change; nothing: left as the board has it.
+struct Wanted {
+  std::optional<std::string> sensor;  // "all", "first" or the period's text
+  std::optional<board::OrderTable> order;
+  std::string order_file;
+  std::optional<board::Instruments> instruments;
+  std::string instruments_file;
+  std::optional<bool> relays, midi, mute, note_filler;
+  std::optional<board::MidiOutput> midi_output;
+};
+
+// The sensor a --sensor value asks for; nothing for a period the board cannot take.
+std::optional<board::Sensor> sensor_of(const std::string& v) {
+  if (v == "all") return board::Sensor{board::SensorMode::both_pins, 1};
+  if (v == "first") return board::Sensor{board::SensorMode::first_pin, 1};
+  const auto n = board::period_value(v);
+  if (!n) return std::nullopt;
+  return board::Sensor{board::SensorMode::period, *n};
+}
+
+// Sends what differs from what the board holds, as the parameter dialog's OK does, in its
+// order: the sensor, the order table (always, when asked), the commands, the note filler, the
+// MIDI output, the instruments (always, when asked). Says each change (and what cannot be
+// sent) on standard error.
+void send_changes(board::Link& link, const board::BoardParams& now, const Wanted& w) {
+  bool anything_sent = false;
+  const board::Commands was = now.commands.value_or(board::Commands{false, false, false});
+  const board::Commands commands{w.relays.value_or(was.relays), w.midi.value_or(was.midi),
+                                 w.mute.value_or(was.mute)};
+  if (!w.sensor && !now.sensor) box(board::kBoxCapteur);
+  if (!commands.relays && !commands.midi) box(board::kBoxCommandes);
+
+  if (w.sensor) {
+    const auto s = sensor_of(*w.sensor);
+    if (!s) {
+      box(board::kBoxPeriode);
+    } else if (s != now.sensor) {
+      if (const auto word = board::sensor_word(*s)) {
+        board::send_param(link, *word);
+      } else {
+        board::send_sensor_divider(link, static_cast<std::uint8_t>(s->period - 1));
+      }
+      say(board::kMsgCapteur);
+    }
+    anything_sent = anything_sent || !s || s != now.sensor;
+  }
+  if (w.order) {
+    if (*w.order == board::OrderTable::standard) {
+      board::send_param(link, board::ParamWord::clear_order_table);
+      say(board::kMsgEffaceTable);
+    } else {
+      const bool is42 = *w.order == board::OrderTable::table_42_45;
+      const NoteTable notes = standard_note_table(is42);
+      const auto table = is42 ? board::read_order_table_42_45(w.order_file, notes)
+                              : board::read_order_table_29_32(w.order_file, notes);
+      if (!table) {
+        box(is42 ? board::kBoxTable4245 : board::kBoxTable2932);
+      } else {
+        board::send_order_table(link, *w.order, *table);
+        say(is42 ? board::kMsgTable4245 : board::kMsgTable2932);
+      }
+    }
+    anything_sent = true;
+  }
+  if (commands != was) {
+    if (const auto word = board::commands_word(commands)) {
+      board::send_param(link, *word);
+      say(board::message_of(*word));
+    }
+    anything_sent = true;
+  }
+  if (w.note_filler && *w.note_filler != now.note_filler) {
+    const auto word =
+        *w.note_filler ? board::ParamWord::note_filler_on : board::ParamWord::note_filler_off;
+    board::send_param(link, word);
+    say(board::message_of(word));
+    anything_sent = true;
+  }
+  if (w.midi_output && w.midi_output != now.midi_output) {
+    const auto word = *w.midi_output == board::MidiOutput::tx ? board::ParamWord::midi_out_tx
+                                                              : board::ParamWord::midi_out_d9;
+    board::send_param(link, word);
+    say(board::message_of(word));
+    anything_sent = true;
+  }
+  if (w.instruments) {
+    if (*w.instruments == board::Instruments::standard) {
+      board::send_param(link, board::ParamWord::standard_instruments);
+      say(board::kMsgInstrusDefaut);
+    } else if (*w.instruments == board::Instruments::none) {
+      board::send_instruments(link, std::vector<std::uint8_t>(10, 0));
+      say(board::kMsgAucunInstru);
+    } else if (const auto table = board::read_instrument_table(w.instruments_file)) {
+      board::send_instruments(link, *table);
+      say(board::kMsgInstrusPerso);
+    } else {
+      box(board::kBoxInstrus);
+    }
+    anything_sent = true;
+  }
+  if (!anything_sent) say(board::kMsgAucuneModif);
+}
+
+// The options the board did not take, read back after the changes.
+std::vector<std::string> not_taken(const board::BoardParams& p, const Wanted& w) {
+  std::vector<std::string> refused;
+  if (w.sensor) {
+    const auto s = sensor_of(*w.sensor);
+    if (!s || p.sensor != s) refused.push_back("--sensor");
+  }
+  if (w.order && p.order_table != w.order) refused.push_back("--order");
+  if (w.instruments && p.instruments != w.instruments) refused.push_back("--instruments");
+  if (w.midi_output && p.midi_output != w.midi_output) refused.push_back("--midi-out");
+  if (w.note_filler && p.note_filler != *w.note_filler) refused.push_back("--note-filler");
+  const board::Commands got = p.commands.value_or(board::Commands{false, false, false});
+  if (w.relays && got.relays != *w.relays) refused.push_back("--relays");
+  if (w.midi && got.midi != *w.midi) refused.push_back("--midi");
+  if (w.mute && got.mute != *w.mute) refused.push_back("--mute");
+  return refused;
 }
 
 int run_params(const ParamsOptions& o) {
   BoardSession s(o.board);
-  open_params(s);
-  print_params(s.form());
+  s.connect();
+  s.run([&] {
+    const std::string version = checked_version(s.link());
+    print_params(version, board::read_params(s.link()));
+  });
   return 0;
 }
 
+// What the options ask for, in the board's terms (the values were checked by the parser).
+Wanted wanted_of(const SetParamsOptions& o) {
+  Wanted w;
+  if (!o.sensor.empty()) {
+    w.sensor = o.sensor;
+  } else if (!o.period.empty()) {
+    w.sensor = o.period;
+  }
+  if (o.order_entry == board::kDefaut) {
+    w.order = board::OrderTable::standard;
+  } else if (o.order_entry == board::kTable2932) {
+    w.order = board::OrderTable::table_29_32;
+  } else if (o.order_entry == board::kTable4245) {
+    w.order = board::OrderTable::table_42_45;
+  }
+  w.order_file = o.order_file;
+  if (o.instruments_entry == board::kDefaut) {
+    w.instruments = board::Instruments::standard;
+  } else if (o.instruments_entry == board::kAucun) {
+    w.instruments = board::Instruments::none;
+  } else if (o.instruments_entry == board::kListePerso) {
+    w.instruments = board::Instruments::custom;
+  }
+  w.instruments_file = o.instruments_file;
+  w.relays = o.relays;
+  w.midi = o.midi;
+  w.mute = o.mute;
+  w.note_filler = o.note_filler;
+  if (!o.midi_out.empty())
+    w.midi_output = o.midi_out == "D9" ? board::MidiOutput::d9 : board::MidiOutput::tx;
+  return w;
+}
+
 int run_set_params(const SetParamsOptions& o) {
-  // The values were checked before the board is reached.
-  const std::string& sensor = o.sensor;
-  const std::string& period = o.period;
-  const std::string& order_entry = o.order_entry;
-  const std::string& order_file = o.order_file;
-  const std::string& instruments_entry = o.instruments_entry;
-  const std::string& instruments_file = o.instruments_file;
-  const std::string& midi_out = o.midi_out;
-
+  const Wanted w = wanted_of(o);
   BoardSession s(o.board);
-  Form1& f = s.form();
-  if (o.reset) {
-    // The dialog's Alt+Z, without its question.
-    f.init_params_click();
-    s.check();
-  } else {
-    open_params(s);
-  }
-  board::Form9& d = f.form9;
-  if (sensor == "all") {
-    d.Check5.set_value(true);
-    d.Check6.set_value(true);
-  } else if (sensor == "first") {
-    d.Check5.set_value(true);
-    d.Check6.set_value(false);
-  } else if (!period.empty()) {
-    d.Text1.set_text(period);
-  }
-  auto choose = [&](ComboBox& list, const std::string& entry, const std::string& file) {
-    const auto& e = list.entries();
-    s.dialogs().file_answer = file;
-    list.select(static_cast<int>(std::find(e.begin(), e.end(), entry) - e.begin()));
-  };
-  if (!order_entry.empty()) choose(d.Combo1, order_entry, order_file);
-  if (!instruments_entry.empty()) choose(d.Combo2, instruments_entry, instruments_file);
-  if (o.relays) d.Check1.set_value(*o.relays);
-  if (o.midi) d.Check2.set_value(*o.midi);
-  if (o.mute) d.Check4.set_value(*o.mute);
-  if (o.note_filler) d.Check3.set_value(*o.note_filler);
-  if (!midi_out.empty()) d.Combo4.select(midi_out == "D9" ? 0 : 1);
-  f.Form9_Valider_Click();
-  s.check();
-
-  // What the board holds now, and whether it took what was asked.
-  f.lecture_params();
-  s.check();
-  print_params(f);
-  const board::ParamsLus& p = f.params_lus;
-  std::vector<std::string> refused;
-  if (sensor == "all" && !(p.tous_fronts_1 && p.tous_fronts_2)) refused.push_back("--sensor");
-  if (sensor == "first" && !(p.tous_fronts_1 && !p.tous_fronts_2)) refused.push_back("--sensor");
-  if (!period.empty()) {
-    const auto n = parse_number(period);
-    if (!n || std::to_string(static_cast<long long>(*n)) != p.periode)
-      refused.push_back("--sensor");
-  }
-  if (!order_entry.empty() && p.ordre_sorties != order_entry) refused.push_back("--order");
-  if (!instruments_entry.empty() && p.instruments != instruments_entry)
-    refused.push_back("--instruments");
-  if (!midi_out.empty() && p.sortie_midi != midi_out) refused.push_back("--midi-out");
-  if (o.note_filler && (p.note_filler != 0) != *o.note_filler) refused.push_back("--note-filler");
-  if (o.relays && (p.relais != 0) != *o.relays) refused.push_back("--relays");
-  if (o.midi && (p.midi != 0) != *o.midi) refused.push_back("--midi");
-  if (o.mute && (p.mute_rf != 0) != *o.mute) refused.push_back("--mute");
+  s.connect();
+  board::Link& link = s.link();
+  std::string version;
+  board::BoardParams after;
+  s.run([&] {
+    if (o.reset) {
+      // The dialog's Alt+Z, without its question.
+      board::reset_params(link);
+      say(board::kMsgReinit);
+    }
+    version = checked_version(link);
+    send_changes(link, board::read_params(link), w);
+    // What the board holds now, and whether it took what was asked.
+    after = board::read_params(link);
+  });
+  print_params(version, after);
+  const std::vector<std::string> refused = not_taken(after, w);
   if (!refused.empty()) {
     std::string list;
     for (const auto& r : refused) list += (list.empty() ? "" : ", ") + r;
@@ -171,43 +277,29 @@ int run_set_params(const SetParamsOptions& o) {
 
 int run_eeprom(const EepromOptions& o) {
   BoardSession s(o.board);
-  Form1& f = s.form();
-  f.form6.adress.set_text(std::to_string(o.read));
-  f.read_EEPROM();
-  s.check();
-  if (o.write) {
-    f.form6.value.set_text(std::to_string(*o.write));
-    f.write_EEPROM();
-    s.check();
-    f.read_EEPROM();
-    s.check();
-    if (f.form6.value.text() != std::to_string(*o.write)) {
-      std::cout << f.form6.value.text() << std::endl;
-      throw CliError{"La valeur n'a pas été écrite", 1};
-    }
-  } else if (f.form6.value.text().empty()) {
-    throw CliError{{}, 1};
-  }
-  std::cout << f.form6.value.text() << std::endl;
+  s.connect();
+  int value = 0;
+  s.run([&] {
+    value = board::read_eeprom(s.link(), o.read);
+    if (!o.write) return;
+    board::write_eeprom(s.link(), static_cast<std::uint8_t>(*o.write));
+    value = board::read_eeprom(s.link(), o.read);
+  });
+  std::cout << value << std::endl;
+  if (o.write && value != *o.write) throw CliError{"La valeur n'a pas été écrite", 1};
   return 0;
 }
 
 int run_odometer(const OdometerOptions& o) {
   BoardSession s(o.board);
-  Form1& f = s.form();
-  if (o.set) {
-    f.form5.Text1.set_text(std::to_string(*o.set));
-    f.Modif_odometre_click();
-    s.check();
-  }
-  f.form5.Text1.set_text("");
-  f.Lect_odometre_click();
-  s.check();
-  std::cout << f.form5.Text1.text() << std::endl;
-  if (o.set) {
-    if (f.form5.Text1.text() != std::to_string(*o.set))
-      throw CliError{"Le compteur n'a pas pris la valeur demandée", 1};
-  }
+  s.connect();
+  int value = 0;
+  s.run([&] {
+    if (o.set) board::write_odometer(s.link(), *o.set);
+    value = board::read_odometer(s.link());
+  });
+  std::cout << value << std::endl;
+  if (o.set && value != *o.set) throw CliError{"Le compteur n'a pas pris la valeur demandée", 1};
   return 0;
 }
 

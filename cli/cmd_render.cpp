@@ -6,11 +6,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/card_commands.h"
 #include "audio/audio_failure.h"
 #include "audio/sound_font.h"
 #include "audio/wav_render.h"
 #include "base/numbers.h"
-#include "board/piece_copy.h"
 #include "board/virtual/board_args.h"
 #include "board/virtual/virtual_serial_port.h"
 #include "cli/cli.h"
@@ -92,7 +92,7 @@ void read_card(Session& s, bool slot_a) {
   if (!f.link->is_open()) throw CliError{{}, 1};
   f.choixa.set_value(slot_a);
   f.choixb.set_value(!slot_a);
-  if (board::read_piece_back(f) != board::ReadOutcome::read) throw CliError{{}, 1};
+  if (read_piece_back(f) != board::ReadOutcome::read) throw CliError{{}, 1};
 }
 
 int run_render(const RenderOptions& o) {

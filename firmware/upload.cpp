@@ -1,19 +1,16 @@
-// The firmware upload: "Programmation Atmega" writes the script that runs avrdude, releases the
-// link's port, runs the script while the window goes on (its commands disabled), takes the port
-// back and says whether avrdude succeeded.
+// The firmware upload: the script that runs avrdude, the upload that releases the link's port,
+// runs the script, takes the port back and says whether avrdude succeeded.
 #include "firmware/upload.h"
 
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
-#include "app/form1.h"
+#include "base/inpout.h"
 #include "base/numbers.h"
-#include "board/params.h"
 
-namespace solmir {
-
-namespace firmware {
+namespace solmir::firmware {
 
 ScriptForm platform_script_form() {
 #ifdef _WIN32
@@ -134,167 +131,121 @@ std::string failure_reason(const std::string& report) {
   return reason;
 }
 
-}  // namespace firmware
-
 namespace {
-
-std::string trimmed(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
-
-// The device avrdude is given: the one the link is open on, else what the port box names.
-std::optional<std::string> upload_device(Form1& f) {
-  std::string d = f.link->port().device_path();
-  if (!d.empty()) return firmware::device_for_port_text(d);
-  const std::string name = f.open_port_name.empty() ? trimmed(f.port.text()) : f.open_port_name;
-  return firmware::device_for_port_text(name);
-}
-
-// While avrdude has the port: every command is disabled, the pointer is busy, and the link
-// does not follow the port box or the devices. Afterwards the commands get their state back,
-// except those that the link's state decides (connexion_on / connexion_off set them).
-class UploadRunning {
- public:
-  explicit UploadRunning(Form1& f) : f_(f), activity_(f, Activity::firmware_upload) {
-    f.upload_running = true;
-    for (Control* c : all(f)) {
-      before_.emplace_back(c, c->enabled());
-      c->set_enabled(false);
-    }
-  }
-  ~UploadRunning() {
-    const bool link_up = f_.link->is_open();
-    for (auto& [c, enabled] : before_) {
-      if (c == &f_.programmer) {
-        // A card image made before the upload can still be programmed.
-        if (link_up) c->set_enabled(enabled);
-      } else if (!follows_link(c)) {
-        c->set_enabled(enabled);
-      }
-    }
-    f_.upload_running = false;
-    f_.ports.dialogs.set_busy(false);
-  }
-  UploadRunning(const UploadRunning&) = delete;
-  UploadRunning& operator=(const UploadRunning&) = delete;
-
- private:
-  static std::vector<Control*> all(Form1& f) {
-    return {&f.Ouvre_midi,    &f.Sauve_midi,     &f.traite_midi,      &f.quitter,
-            &f.Atmega328,     &f.Prog_Uno,       &f.Prog_Duemilanove, &f.Prog_Nano,
-            &f.Prog_Nano_N,   &f.fenetre_params, &f.Prog_demo,        &f.option32N,
-            &f.apropos,       &f.Infos_carte,    &f.Effacer_carte,    &f.Tester_carte,
-            &f.Copier_carte,  &f.programmer,     &f.Label2,           &f.port,
-            &f.form9.Valider, &f.form5.Command1, &f.form6.Command1,   &f.form6.Command3};
-  }
-  bool follows_link(const Control* c) const {
-    for (const Control* l : std::initializer_list<const Control*>{
-             &f_.Sauve_midi, &f_.Infos_carte, &f_.Effacer_carte, &f_.Tester_carte, &f_.Copier_carte,
-             &f_.fenetre_params, &f_.Prog_demo, &f_.option32N})
-      if (c == l) return true;
-    return false;
-  }
-
-  Form1& f_;
-  ActivityScope activity_;  // first in, last out: the state has the last word
-  std::vector<std::pair<Control*, bool>> before_;
-};
 
 std::string read_all(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-}  // namespace
-
-void Form1::prog_atmega(const std::string& baud) {
-  using namespace firmware;
-  const ScriptForm form = platform_script_form();
-  const UploadFiles files = upload_files(dossier_programme, data_folder(), form);
-
-  // The script is written first, so that it is up to date even when the user declines.
-  std::string script;
-  if (form == ScriptForm::batch) {
-    std::string folder = dossier_programme.string();
+// The script of the request's form; nothing when the port names no port.
+std::optional<std::string> script_for(const UploadRequest& rq, const UploadFiles& files) {
+  if (rq.form == ScriptForm::batch) {
+    std::string folder = rq.program_folder.string();
     if (folder.empty() || folder.back() != '\\') folder += '\\';
-    const auto com = com_port_number(port.text());
-    if (!com) {
-      ports.dialogs.message(kBoxNoPort);
-      return;
-    }
-    script = batch_script(folder, *com, baud);
-  } else {
-    const auto device = upload_device(*this);
-    if (!device) {
-      ports.dialogs.message(kBoxNoPort);
-      return;
-    }
-    script = shell_script(files, *device, baud);
+    const auto com = com_port_number(rq.port);
+    if (!com) return std::nullopt;
+    return batch_script(folder, *com, rq.baud);
   }
-  {
-    std::error_code ec;
-    std::filesystem::create_directories(files.script.parent_path(), ec);
-    std::ofstream out(files.script, std::ios::binary | std::ios::trunc);
-    out << script;
-    out.close();
-    if (!out) {
-      ports.dialogs.message(kBoxScriptUnwritable + files.script.string() + "\r\n");
-      return;
-    }
-  }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(files.image, ec)) {
-    ports.dialogs.message(kBoxImageMissing + files.image.string() + "\r\n");
-    return;
-  }
-  if (!ports.dialogs.ask_yes_no(kAskUpload)) return;
-  if (!link->is_open()) {
-    ports.dialogs.message(kBoxNoPort);
-    return;
-  }
-
-  const std::string port_name = open_port_name;
-  int code = -1;
-  {
-    UploadRunning running(*this);
-    connexion_off();
-    ports.dialogs.set_busy(true);
-    append_message(kMsgWait);
-    attente(ports.loop, 200);
-    std::filesystem::remove(files.log, ec);
-    if (form == ScriptForm::batch) {
-      code = execute_et_attend(ports.processes, "cmd.exe", {"/c", files.script.string()});
-    } else {
-      code = execute_et_attend(ports.processes, "/bin/sh", {files.script.string()});
-    }
-    // The port again, as it was; when it does not open (the board came back elsewhere), the
-    // ports are searched as at start-up.
-    if (!port_name.empty() && link->port().open(port_name)) {
-      open_port_name = port_name;
-      connexion_on();
-    } else {
-      connexion_off();
-      Label2_Click();
-    }
-  }
-
-  if (code == 0) {
-    append_message(kMsgUploadDone);
-  } else if (code == -1) {
-    append_message(kMsgScriptNotStarted + files.script.string());
-  } else if (form == ScriptForm::shell && code == 127) {
-    append_message(kMsgAvrdudeMissing);
-  } else {
-    append_message(kMsgUploadFailed + str_num(static_cast<std::int64_t>(code)));
-    if (form == ScriptForm::shell) {
-      const std::string reason = failure_reason(read_all(files.log));
-      if (!reason.empty()) append_message(reason);
-      append_message(kMsgUploadLog + files.log.string());
-    }
-  }
+  const auto device = device_for_port_text(rq.port);
+  if (!device) return std::nullopt;
+  return shell_script(files, *device, rq.baud);
 }
 
-}  // namespace solmir
+}  // namespace
+
+UploadResult upload_firmware(const UploadRequest& rq, ProcessRunner& runner,
+                             UploadPrompts& prompts) {
+  UploadResult r;
+  r.form = rq.form;
+  r.files = upload_files(rq.program_folder, rq.data_folder, rq.form);
+  const UploadFiles& files = r.files;
+
+  // The script is written first, so that it is up to date even when the user declines.
+  const auto script = script_for(rq, files);
+  if (!script) {
+    r.outcome = UploadOutcome::no_port;
+    return r;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(files.script.parent_path(), ec);
+  {
+    std::ofstream out(files.script, std::ios::binary | std::ios::trunc);
+    out << *script;
+    out.close();
+    if (!out) {
+      r.outcome = UploadOutcome::script_unwritable;
+      return r;
+    }
+  }
+  if (!std::filesystem::is_regular_file(files.image, ec)) {
+    r.outcome = UploadOutcome::image_missing;
+    return r;
+  }
+  if (!prompts.ask_yes_no(kAskUpload)) {
+    r.outcome = UploadOutcome::declined;
+    return r;
+  }
+  if (!prompts.link_open()) {
+    r.outcome = UploadOutcome::no_port;
+    return r;
+  }
+
+  prompts.release_port();
+  std::filesystem::remove(files.log, ec);
+  if (rq.form == ScriptForm::batch) {
+    r.code = execute_et_attend(runner, "cmd.exe", {"/c", files.script.string()});
+  } else {
+    r.code = execute_et_attend(runner, "/bin/sh", {files.script.string()});
+  }
+  prompts.take_port_back();
+
+  if (r.code == 0) {
+    r.outcome = UploadOutcome::uploaded;
+  } else if (r.code == -1) {
+    r.outcome = UploadOutcome::not_started;
+  } else if (rq.form == ScriptForm::shell && r.code == 127) {
+    r.outcome = UploadOutcome::avrdude_missing;
+  } else {
+    r.outcome = UploadOutcome::avrdude_failed;
+    if (rq.form == ScriptForm::shell) r.reason = failure_reason(read_all(files.log));
+  }
+  return r;
+}
+
+UploadReport report_of(const UploadResult& r) {
+  UploadReport rep;
+  switch (r.outcome) {
+    case UploadOutcome::declined:
+      break;
+    case UploadOutcome::no_port:
+      rep.box = kBoxNoPort;
+      break;
+    case UploadOutcome::script_unwritable:
+      rep.box = kBoxScriptUnwritable + r.files.script.string() + "\r\n";
+      break;
+    case UploadOutcome::image_missing:
+      rep.box = kBoxImageMissing + r.files.image.string() + "\r\n";
+      break;
+    case UploadOutcome::uploaded:
+      rep.lines.push_back(kMsgUploadDone);
+      break;
+    case UploadOutcome::not_started:
+      rep.lines.push_back(kMsgScriptNotStarted + r.files.script.string());
+      break;
+    case UploadOutcome::avrdude_missing:
+      rep.lines.push_back(kMsgAvrdudeMissing);
+      break;
+    case UploadOutcome::avrdude_failed:
+      rep.lines.push_back(kMsgUploadFailed + str_num(static_cast<std::int64_t>(r.code)));
+      // The shell form keeps avrdude's report: why it failed, and where to read the rest.
+      if (r.form == ScriptForm::shell) {
+        if (!r.reason.empty()) rep.lines.push_back(r.reason);
+        rep.lines.push_back(kMsgUploadLog + r.files.log.string());
+      }
+      break;
+  }
+  return rep;
+}
+
+}  // namespace solmir::firmware

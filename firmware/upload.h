@@ -1,10 +1,13 @@
 // The firmware upload: the script that runs avrdude (a batch file on Windows, a shell script
-// elsewhere), and what its end means for the user.
+// elsewhere), the upload itself (upload_firmware), and what its end means for the user.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "base/ports.h"
 
 namespace solmir::firmware {
 
@@ -79,5 +82,66 @@ std::string shell_quoted(const std::string& s);
 // The line of avrdude's report that says why it failed: the last line that begins with
 // "avrdude" and is not its farewell; empty when there is none.
 std::string failure_reason(const std::string& report);
+
+// ---------------------------------------------------------------- the upload
+
+struct UploadRequest {
+  ScriptForm form = platform_script_form();
+  // The program's folder (the uploader folder is beside the program) and the data folder.
+  std::filesystem::path program_folder;
+  std::filesystem::path data_folder;
+  // What names the board's port: a COM number for the batch form ("3", "COM3"); a number or a
+  // device path for the shell form.
+  std::string port;
+  std::string baud;  // the bootloader's: "115200" or "57600"
+};
+
+enum class UploadOutcome {
+  uploaded,           // avrdude ended with 0
+  declined,           // the user answered No: only the script was written
+  no_port,            // the port names no port, or the link is not open (kBoxNoPort)
+  script_unwritable,  // kBoxScriptUnwritable
+  image_missing,      // kBoxImageMissing: the firmware image is not beside the program
+  not_started,        // the script could not be run
+  avrdude_missing,    // the shell form's 127: avrdude is not installed
+  avrdude_failed,     // avrdude ended with another code
+};
+
+struct UploadResult {
+  UploadOutcome outcome = UploadOutcome::declined;
+  int code = 0;        // avrdude's exit code
+  std::string reason;  // avrdude_failed (shell form): the line of its report that says why
+  ScriptForm form = ScriptForm::shell;
+  UploadFiles files;
+};
+
+// What the upload asks of the program it runs in.
+class UploadPrompts {
+ public:
+  virtual ~UploadPrompts() = default;
+  // A question with Yes and No, No being the default. True for Yes.
+  virtual bool ask_yes_no(const std::string& question) = 0;
+  // The link to the board is open (the port avrdude is to use is there).
+  virtual bool link_open() = 0;
+  // avrdude is about to take the port: the link lets it go, the user is told to wait.
+  virtual void release_port() = 0;
+  // avrdude has ended: the link takes its port back.
+  virtual void take_port_back() = 0;
+};
+
+// The upload, in this order: the script is written (also when the user then declines), the
+// firmware image is looked for, the user is asked (kAskUpload), the link must be open; then
+// the port is released, the script runs to its end, the port is taken back. Never throws for
+// what the outcome says.
+UploadResult upload_firmware(const UploadRequest& rq, ProcessRunner& runner,
+                             UploadPrompts& prompts);
+
+// How the window tells an outcome: for a refusal, the text of its message box; for the end of
+// a run, the lines of the service messages. Nothing for `declined`.
+struct UploadReport {
+  std::string box;
+  std::vector<std::string> lines;
+};
+UploadReport report_of(const UploadResult& r);
 
 }  // namespace solmir::firmware

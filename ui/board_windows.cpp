@@ -159,18 +159,31 @@ Form9Window::Form9Window(Form1& form, Bindings& b, QWidget* parent)
   valider->setDefault(true);
   b.button(m.Valider, valider);
 
+  // The board's own commands, beside their Alt shortcuts, and the firmware version read.
+  auto* board_commands = new QHBoxLayout;
+  for (Button* command : {&m.Reinit, &m.Odometre, &m.Eeprom}) {
+    auto* button = new QPushButton(this);
+    button->setAutoDefault(false);
+    b.button(*command, button);
+    board_commands->addWidget(button);
+  }
+  board_commands->addStretch();
+  QLabel* version = label(m.Version, b, this);
+
   auto* grid = new QGridLayout;
   grid->addWidget(sensor, 0, 0, 1, 2);
   grid->addWidget(relays, 1, 0, 1, 2);
   grid->addWidget(commands, 2, 0);
   grid->addWidget(midi, 2, 1);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(radio);
-  bottom->addStretch();
-  bottom->addWidget(valider, 0, Qt::AlignBottom);
+  auto* radio_row = new QHBoxLayout;
+  radio_row->addWidget(radio);
+  radio_row->addStretch();
+  board_commands->addWidget(valider);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(bottom);
+  layout->addLayout(radio_row);
+  layout->addWidget(version);
+  layout->addLayout(board_commands);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   b.window(m.window, this, true);
   qApp->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "ui/command_guard.h"
 
+#include <QtGlobal>
 #include <exception>
 
 #include "app/form1.h"
@@ -24,8 +25,10 @@ std::string with(const char* pattern, const std::string& what) {
 void CommandGuard::report(const std::string& message) {
   try {
     form_.append_message(message);
-  } catch (...) {
-    // Nothing more can be said; the window stays usable.
+  } catch (const std::exception& e) {
+    // The service messages themselves failed: the message goes to the terminal, and the
+    // window stays usable.
+    qWarning("%s (%s)", message.c_str(), e.what());
   }
 }
 
@@ -43,7 +46,8 @@ void CommandGuard::run(const std::string& what, const std::function<void()>& com
   if (--depth_ == 0) {
     try {
       form_.ports.dialogs.set_busy(false);
-    } catch (...) {
+    } catch (const std::exception& e) {
+      report(with(kUnexpected, what) + e.what());
     }
   }
 }

@@ -28,7 +28,8 @@ int number(const std::string& option, const std::string& text, int lo, int hi) {
   int v = 0;
   try {
     v = std::stoi(text, &used);
-  } catch (...) {
+  } catch (const std::logic_error&) {
+    // Not a number, or beyond an int: refused below.
     used = 0;
   }
   if (used == 0 || used != text.size() || v < lo || v > hi)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 
@@ -69,9 +70,12 @@ VirtualBoard::VirtualBoard(BoardOptions options) : options_(std::move(options)) 
 }
 
 VirtualBoard::~VirtualBoard() {
+  // A card file that cannot be written now cannot be reported to anyone but the user's
+  // terminal: the board is going away.
   try {
     save_card();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << std::endl;
   }
 }
 
@@ -303,19 +307,21 @@ void VirtualBoard::start_programming() {
     if (card_) {
       card_->remove_after(writing_);
       address_ = card_->address_of(writing_);
-      card_->write(address_, sig);
+      // The header: the signature now, the count field erased until the last record is
+      // stored, so that no count of an earlier piece stands for this one meanwhile.
+      card_->write(address_, sig + std::string(5, kErased));
       dirty_ = true;
     }
     answer("A");
     expect(5, [this](const std::string& count) {
       count_ = digits_value(count);
-      if (card_) card_->write(address_ + 5, count);
+      // Written into the header once the last record is stored.
+      count_text_ = count;
       answer("A");
       stored_ = 0;
       lines_left_ = (count_ + per_line_ - 1) / per_line_;
       if (lines_left_ == 0) {
-        writing_ = 0;
-        save_card();
+        finish_piece();
         return;
       }
       expect(static_cast<std::size_t>(per_line_) * record_bytes(format_),
@@ -334,13 +340,17 @@ void VirtualBoard::data_line(const std::string& bytes) {
   double work = 0;
   if (options_.card_timing)
     work = static_cast<double>(bytes.size()) * (writing_ == 'D' ? 5.0 : 1000.0 / 1800.0);
+  if (--lines_left_ == 0) finish_piece();
   answer("A", work);
-  if (--lines_left_ > 0) {
+  if (lines_left_ > 0)
     expect(static_cast<std::size_t>(per_line_) * r, [this](const std::string& l) { data_line(l); });
-  } else {
-    writing_ = 0;
-    save_card();
-  }
+}
+
+void VirtualBoard::finish_piece() {
+  if (card_) card_->write(address_ + 5, count_text_);
+  writing_ = 0;
+  dirty_ = true;
+  save_card();
 }
 
 void VirtualBoard::command(const std::string& w) {

@@ -28,6 +28,12 @@
 //                      ceil(N / K) data lines of K records (K = 14 of 5 bytes, 10 of 7 bytes in
 //                      42-note format, 1 in the demo area), each answered "A" (also the last).
 //                      Records past N in the last line (the program's padding) are not stored.
+//                      The header is the signature, written when it comes, and the count,
+//                      written only once the last record is stored: until then the count field
+//                      is erased (0xFF), so a transfer stopped midway (the link lost, the
+//                      program quit) leaves records without a valid header, and the slot
+//                      reads as holding no piece, as the board's own check of the header
+//                      sees it.
 //                      A new piece A removes B and the demo (their signatures are erased); a
 //                      new B removes the demo, unless its address lies inside a long piece A,
 //                      which stays whole. B is written at room_A. An unknown signature
@@ -196,6 +202,8 @@ class VirtualBoard {
                     std::function<void()> at_end);
   void start_programming();
   void data_line(const std::string& bytes);
+  // The last line of the piece is stored: its count goes into the header.
+  void finish_piece();
   std::vector<Unit> info_units();
   std::vector<Unit> copy_units(Slot slot);
   std::vector<Unit> work_units(int steps, bool test);
@@ -223,6 +231,7 @@ class VirtualBoard {
   Format format_ = Format::notes29;
   std::size_t address_ = 0;
   int count_ = 0, stored_ = 0, lines_left_ = 0, per_line_ = 14;
+  std::string count_text_;  // the count line as it came
 
   double now_ = 0, tx_free_ = 0;
   std::vector<std::string> lines_;

@@ -58,4 +58,18 @@ grep -q 'Option --write : il faut un octet de 0 à 255, reçu "300"' "$work/err"
 "$cli" odometer --port virtual --silent-after-lines 0 >/dev/null 2>"$work/err"
 [ $? -eq 1 ] || fail "carte muette"
 grep -q "La carte arduino ne répond pas" "$work/err" || fail "message carte muette"
+# Nothing asked: nothing sent, and said so.
+"$cli" set-params --port virtual >/dev/null 2>"$work/err" || fail "set-params sans changement"
+grep -qx "Aucune modification apportée" "$work/err" || fail "aucune modification"
+# The port goes away in the middle of the read-back: a failure, never a listing.
+"$cli" params --port virtual --disconnect-after-lines 3 >"$work/out" 2>"$work/err"
+[ $? -eq 1 ] || fail "port perdu"
+[ ! -s "$work/out" ] || fail "paramètres imprimés après un port perdu"
+grep -q "La carte arduino ne répond pas" "$work/err" || fail "message port perdu"
+# A field out of range is a usage error, refused before anything is sent.
+"$cli" eeprom --port virtual --read 1000 >/dev/null 2>"$work/err"
+[ $? -eq 2 ] || fail "adresse 1000 acceptée"
+grep -q 'Option --read : il faut une adresse de 0 à 999, reçu "1000"' "$work/err" || fail "message adresse"
+"$cli" odometer --port virtual --set 999 >"$work/out" 2>"$work/err"
+[ $? -eq 2 ] || fail "odomètre 999 pris pour 231"
 echo ok

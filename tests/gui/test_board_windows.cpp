@@ -2,6 +2,8 @@
 // parameter dialog, the odometer, the EEPROM utility and the firmware upload's menu entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -140,6 +142,82 @@ TEST(Form9Window, AltOAndAltEOpenTheUtilitiesAndClosingSaysSo) {
   d->close();
   EXPECT_FALSE(r.form().form9.window.visible());
   EXPECT_EQ(r.rig.shown_messages().back(), kMsgSelect);
+}
+
+// The reset, the odometer and the EEPROM utility have buttons beside their Alt shortcuts, and
+// the dialog shows the firmware version the version check read.
+TEST(Form9Window, ItsButtonsDoWhatItsShortcutsDoAndItShowsTheVersion) {
+  BoardGuiRig r;
+  r.port().board().options().version_letter = 'm';
+  r.port().board().odometer() = 31;
+  r.port().board().eeprom()[77] = 12;
+  r.port().board().params() = {0x99, 0x04, 0x44, 0x4F, 0x00, 0x77, 0xAA};
+  QWidget* d = r.open_params();
+  ASSERT_TRUE(d->isVisible());
+  auto* version = r.in<QLabel>(d, "Version");
+  EXPECT_TRUE(version->isVisible());
+  EXPECT_EQ(text(version->text()), "Version du micrologiciel : 6.2 (Solmir attend 7.0)");
+  struct Shown {
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+  };
+  for (const Shown& b :
+       {Shown{"Reinit", "Réinitialiser", "(Alt+Z)"}, Shown{"Odometre", "Odomètre...", "(Alt+O)"},
+        Shown{"Eeprom", "EEPROM...", "(Alt+E)"}}) {
+    auto* button = r.in<QPushButton>(d, b.name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible()) << b.name;
+    EXPECT_TRUE(button->isEnabled()) << b.name;
+    EXPECT_EQ(text(button->text()), b.caption);
+    EXPECT_NE(text(button->toolTip()).find(b.shortcut), std::string::npos) << b.name;
+  }
+
+  r.in<QPushButton>(d, "Odometre")->click();
+  QWidget* odometer = r.window().form5_window();
+  ASSERT_TRUE(odometer->isVisible());
+  EXPECT_EQ(text(r.in<QLineEdit>(odometer, "Text1")->text()), "31");
+
+  r.in<QPushButton>(d, "Eeprom")->click();
+  QWidget* eeprom = r.window().form6_window();
+  ASSERT_TRUE(eeprom->isVisible());
+  EXPECT_EQ(text(r.in<QLineEdit>(eeprom, "value")->text()), "12");
+  EXPECT_EQ(text(r.in<QPushButton>(eeprom, "Command1")->text()), "Lire");
+  EXPECT_EQ(text(r.in<QPushButton>(eeprom, "Command3")->text()), "Écrire");
+
+  // The reset asks first, No by default: nothing is sent.
+  const std::size_t before = r.port().board().lines().size();
+  r.in<QPushButton>(d, "Reinit")->click();
+  EXPECT_EQ(r.rig.dialogs.questions, std::vector<std::string>{board::kAskReinit});
+  EXPECT_EQ(r.port().board().lines().size(), before);
+  // Yes: the board is reset and the dialog shows what it holds now.
+  r.rig.dialogs.answers.push_back(true);
+  r.in<QPushButton>(d, "Reinit")->click();
+  EXPECT_EQ(r.port().board().params(),
+            (std::array<std::uint8_t, 7>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(text(r.in<QComboBox>(d, "Combo4")->currentText()), "D9");
+  const auto shown = r.rig.shown_messages();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "Paramètres de l'Atmega réinitialisés"), 1);
+
+  // Without the link they wait with OK.
+  r.port().unplug();
+  r.rig.loop.wait_for_events(0);
+  QApplication::processEvents();
+  for (const char* name : {"Reinit", "Odometre", "Eeprom", "Valider"})
+    EXPECT_FALSE(r.in<QPushButton>(d, name)->isEnabled()) << name;
+}
+
+TEST(Form9Window, ABoardThatDoesNotSayItsVersionIsShownSo) {
+  BoardGuiRig r;
+  r.port().board().options().version_letter = 0;
+  QWidget* d = r.open_params();
+  ASSERT_TRUE(d->isVisible());
+  EXPECT_EQ(text(d->windowTitle()), "Paramétrage de la carte arduino (v x.x)");
+  EXPECT_EQ(text(r.in<QLabel>(d, "Version")->text()), "Version du micrologiciel : pas de réponse");
+  r.port().board().options().version_letter = 'n';
+  r.open_params();
+  EXPECT_EQ(text(r.in<QLabel>(d, "Version")->text()), "Version du micrologiciel : 7.0");
 }
 
 TEST(Form5And6Windows, ReadAndWriteThroughTheirButtons) {

@@ -86,7 +86,8 @@ TEST(Listening, RefusedWithAFrenchMessageAndEveryButtonAsItWas) {
     if (c.sound_font) font.emplace("SOLMIR_SOUNDFONT", c.sound_font);
     GuiRig rig;
     ui::MainWindow& w = c.open_file ? rig.start(qt::from_path(tune_in(rig))) : rig.start();
-    if (c.card_operation) rig.form->programming_running = true;
+    std::optional<ActivityScope> operation;
+    if (c.card_operation) operation.emplace(*rig.form, Activity::programming);
     auto* listen = rig.find<QPushButton>("Ecouter");
     ASSERT_NE(listen, nullptr);
     EXPECT_EQ(text_of(listen->text()), "Écouter");
@@ -100,7 +101,7 @@ TEST(Listening, RefusedWithAFrenchMessageAndEveryButtonAsItWas) {
       EXPECT_EQ(controls_of(&w), before);
       EXPECT_FALSE(rig.form->ecoute_en_cours);
     }
-    rig.form->programming_running = false;
+    operation.reset();
   }
 }
 

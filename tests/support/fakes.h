@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,11 +77,14 @@ class MemorySettings : public SettingsStore {
   }
   void save(const std::string& app, const std::string& section, const std::string& key,
             const std::string& value) override {
+    if (!refuse_saves.empty()) throw std::runtime_error(refuse_saves);
     values[app + "/" + section + "/" + key] = value;
     saved_keys.push_back(key);
   }
   std::map<std::string, std::string> values;
   std::vector<std::string> saved_keys;
+  // Not empty: every save fails with this reason (a full disk, a read-only store).
+  std::string refuse_saves;
 };
 
 class FakeProcessRunner : public ProcessRunner {

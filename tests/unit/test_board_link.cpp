@@ -8,7 +8,6 @@
 
 #include "base/std_event_loop.h"
 #include "board/link.h"
-#include "board/operation.h"
 #include "tests/support/board_rig.h"
 
 namespace solmir {
@@ -402,22 +401,33 @@ TEST(Connection, QuitClosesThePort) {
   EXPECT_FALSE(b.port().is_open());
 }
 
-TEST(BoardOperation, NestedOperationsReportOnce) {
+// Settings that cannot be written are said (a message box and the log), and the quit still
+// closes the port.
+TEST(Connection, QuitSaysSettingsItCouldNotKeepAndClosesThePort) {
+  BoardRig b;
+  Form1& f = b.start();
+  b.rig.settings.refuse_saves = "support en lecture seule";
+  f.quitter_Click();
+  EXPECT_FALSE(b.port().is_open());
+  const std::string m = std::string(kMsgSettingsNotSaved) + "support en lecture seule";
+  EXPECT_EQ(b.rig.dialogs.messages, std::vector<std::string>{m});
+  EXPECT_NE(test::read_file(f.log_file).find(m), std::string::npos);
+}
+
+// Alt+T writes the title and reads the titles back in one exchange: a silent board ends it
+// with one message, and the state gives the buttons back.
+TEST(BoardOperation, AnExchangeOfSeveralStepsReportsOnce) {
   BoardOptions o;
   o.silent_after_lines = 0;
   BoardRig b(o);
   Form1& f = b.start();
-  f.Infos_carte.set_enabled(false);
-  const bool ok = board::run_board_operation(f, [&] {
-    f.Tester_carte.set_enabled(false);
-    f.Timer1.set_enabled(true);
-    f.lit_titres();
-  });
-  EXPECT_FALSE(ok);
+  f.Timer1.set_enabled(true);
+  EXPECT_TRUE(f.Form_KeyDown('T', true, false, false));
   EXPECT_EQ(count(b.message_lines(), board::kMsgBoardSilent), 1);
   EXPECT_TRUE(f.Tester_carte.enabled());
-  EXPECT_FALSE(f.Infos_carte.enabled());  // as it was before
+  EXPECT_TRUE(f.Infos_carte.enabled());
   EXPECT_FALSE(f.Timer1.enabled());
+  EXPECT_FALSE(f.state.board_busy());
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_P(Transfer, SendsSignatureCountAndFullDataLines) {
   EXPECT_EQ(f.Text1.text(), "0");
   EXPECT_EQ(f.gauge1.value(), f.gauge1.max());
   EXPECT_FALSE(f.Timer1.enabled());
-  EXPECT_FALSE(f.programming_running);
+  EXPECT_FALSE(f.state.runs(Activity::programming));
   for (const Control* c : std::initializer_list<const Control*>{
            &f.programmer, &f.Infos_carte, &f.Effacer_carte, &f.Tester_carte, &f.Copier_carte,
            &f.mode42, &f.Option32, &f.fenetre_params})
@@ -422,7 +422,7 @@ TEST(Programming, BoardFallingSilentGivesEverythingBack) {
   put_image(f, sample_image(RecordLayout::notes29, 100), RecordLayout::notes29);
   f.programmer.click();
   EXPECT_EQ(b.message_lines().back(), board::kMsgBoardSilent);
-  EXPECT_FALSE(f.programming_running);
+  EXPECT_FALSE(f.state.runs(Activity::programming));
   EXPECT_FALSE(f.Timer1.enabled());
   for (const Control* c : std::initializer_list<const Control*>{
            &f.programmer, &f.Infos_carte, &f.Effacer_carte, &f.Tester_carte, &f.Copier_carte,
@@ -449,11 +449,18 @@ TEST_P(LostPort, IsAFailureWhereverItHappens) {
   EXPECT_EQ(test::count_of(m, board::kMsgProgrammed), 0);
   EXPECT_EQ(m.back(), board::kMsgBoardSilent);
   EXPECT_FALSE(f.link->is_open());
-  EXPECT_FALSE(f.programming_running);
+  EXPECT_FALSE(f.state.runs(Activity::programming));
   EXPECT_FALSE(f.Timer1.enabled());
   if (GetParam() >= 10) {
     // The piece went out in part: the log and the messages name it.
     EXPECT_EQ(test::count_of(m, std::string(board::kMsgIncompletePiece) + "A"), 1);
+  }
+  // What the card holds: no piece while records were missing (the header's count is written
+  // with the last one); the whole piece once every data line went, its title not yet written.
+  const auto piece = b.card().piece('A');
+  EXPECT_EQ(piece.has_value(), GetParam() >= 14);
+  if (piece) {
+    EXPECT_EQ(piece->count, 20);
   }
 }
 
@@ -509,9 +516,9 @@ TEST(Programming, TheEndOfATransferLeavesProgrammerAsTheBuilderSetIt) {
   Form1& f = b.start();
   put_image(f, sample_image(RecordLayout::notes29, 200), RecordLayout::notes29);
   b.rig.loop.post(100, [&] {
-    ASSERT_TRUE(f.programming_running);
+    ASSERT_TRUE(f.state.runs(Activity::programming));
     // What the builder does for a demo image too long for the demo area.
-    f.programmer.set_enabled(false);
+    f.card_image_made(ImageSource::midi_file, false);
   });
   EXPECT_EQ(program_card(f), board::ProgramOutcome::programmed);
   EXPECT_FALSE(f.programmer.enabled());
@@ -553,6 +560,10 @@ TEST_P(QuitDuringTransfer, AsksThenStopsCleanly) {
     EXPECT_FALSE(f.board_operation_running());
     // Stopped before the end: no title was written.
     EXPECT_EQ(test::count_of(b.board().lines(), "TitrA"), 0);
+    // "Infos" does not show the half-written piece as a normal one.
+    EXPECT_FALSE(b.card().piece('A'));
+    f.Infos_carte.click();
+    EXPECT_EQ(board::render_form4(f.form4)[1], "A : 0 octets");
   } else {
     EXPECT_EQ(out, board::ProgramOutcome::programmed);
     EXPECT_FALSE(f.quit_pending);

@@ -3,8 +3,8 @@
 // scale, the demo piece, and a long piece A with B after it on a large card.
 #include <gtest/gtest.h>
 
+#include "app/card_commands.h"
 #include "board/card_info.h"
-#include "board/piece_copy.h"
 #include "board/programming.h"
 #include "tests/support/board_rig.h"
 #include "tests/support/card_image_rig.h"
@@ -122,7 +122,7 @@ TEST(RoundTrip, LongPieceAThenBOnALargeCard) {
        std::vector<std::tuple<bool, std::vector<std::string>, std::string>>{
            {true, a, "Long      "}, {false, bimg, "Court     "}}) {
     f.choixa.set_value(slot_a);
-    ASSERT_EQ(board::read_piece_back(f), board::ReadOutcome::read);
+    ASSERT_EQ(read_piece_back(f), board::ReadOutcome::read);
     EXPECT_EQ(f.Liste_tran, image) << slot_a;
     EXPECT_EQ(f.Titre.text().substr(0, 10), title);
   }

@@ -110,6 +110,169 @@ TEST(UploadScript, TheReasonOfAFailureIsAvrdudesLastComplaint) {
   EXPECT_EQ(firmware::failure_reason(""), "");
 }
 
+// The upload as a function, without a window: what the prompts answer and how avrdude ends
+// give its outcome, and the steps it took.
+class ScriptedUpload : public firmware::UploadPrompts {
+ public:
+  bool ask_yes_no(const std::string& q) override {
+    steps.push_back("question");
+    EXPECT_EQ(q, firmware::kAskUpload);
+    return yes;
+  }
+  bool link_open() override { return open; }
+  void release_port() override { steps.push_back("release"); }
+  void take_port_back() override { steps.push_back("take back"); }
+  bool yes = true, open = true;
+  std::vector<std::string> steps;
+};
+
+TEST(UploadFirmware, EachEndingHasItsOutcome) {
+  SKIP_ON_WINDOWS();
+  using firmware::UploadOutcome;
+  const std::vector<std::string> run = {"question", "release", "take back"};
+  const struct {
+    const char* name;
+    std::string port;
+    bool image, yes, open;
+    int exit_code;
+    const char* report;
+    UploadOutcome outcome;
+    std::vector<std::string> steps;
+    std::vector<std::string> lines;  // what the window says ("<log>": the log line)
+  } cases[] = {
+      {"uploaded",
+       "/dev/ttyACM0",
+       true,
+       true,
+       true,
+       0,
+       nullptr,
+       UploadOutcome::uploaded,
+       run,
+       {"Programmation de l'Atmega réussie"}},
+      {"declined",
+       "/dev/ttyACM0",
+       true,
+       false,
+       true,
+       0,
+       nullptr,
+       UploadOutcome::declined,
+       {"question"},
+       {}},
+      {"no link",
+       "/dev/ttyACM0",
+       true,
+       true,
+       false,
+       0,
+       nullptr,
+       UploadOutcome::no_port,
+       {"question"},
+       {}},
+      {"a port text that names no port",
+       "3 & calc",
+       true,
+       true,
+       true,
+       0,
+       nullptr,
+       UploadOutcome::no_port,
+       {},
+       {}},
+      {"no firmware image",
+       "/dev/ttyACM0",
+       false,
+       true,
+       true,
+       0,
+       nullptr,
+       UploadOutcome::image_missing,
+       {},
+       {}},
+      {"not started",
+       "/dev/ttyACM0",
+       true,
+       true,
+       true,
+       -1,
+       nullptr,
+       UploadOutcome::not_started,
+       run,
+       {"<script>"}},
+      {"no avrdude",
+       "/dev/ttyACM0",
+       true,
+       true,
+       true,
+       127,
+       nullptr,
+       UploadOutcome::avrdude_missing,
+       run,
+       {"Échec de la programmation de l'Atmega : avrdude est introuvable (l'installer)"}},
+      {"avrdude failed",
+       "/dev/ttyACM0",
+       true,
+       true,
+       true,
+       1,
+       "avrdude main() error: unable to open programmer arduino on port /dev/ttyACM0\n",
+       UploadOutcome::avrdude_failed,
+       run,
+       {"Échec de la programmation de l'Atmega : avrdude a rendu le code 1",
+        "avrdude main() error: unable to open programmer arduino on port /dev/ttyACM0", "<log>"}},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    firmware::UploadRequest rq;
+    rq.form = firmware::ScriptForm::shell;
+    rq.program_folder = dir.path() / "programme";
+    rq.data_folder = dir.path() / "Solmir";
+    rq.port = c.port;
+    rq.baud = "57600";
+    const auto files = firmware::upload_files(rq.program_folder, rq.data_folder, rq.form);
+    if (c.image) test::write_file(files.image, ":00000001FF\r\n");
+    test::FakeProcessRunner runner;
+    runner.exit_code = c.exit_code;
+    runner.during = [&] {
+      if (c.report) test::write_file(files.log, c.report);
+    };
+    ScriptedUpload prompts;
+    prompts.yes = c.yes;
+    prompts.open = c.open;
+    const firmware::UploadResult r = firmware::upload_firmware(rq, runner, prompts);
+    EXPECT_EQ(r.outcome, c.outcome) << c.name;
+    EXPECT_EQ(prompts.steps, c.steps) << c.name;
+    // avrdude runs only between the release of the port and its taking back.
+    EXPECT_EQ(runner.runs.size(), c.steps.size() == 3 ? 1u : 0u) << c.name;
+    // The script is written before the question, also when the user declines.
+    EXPECT_EQ(std::filesystem::exists(files.script),
+              c.outcome != UploadOutcome::no_port || c.port == "/dev/ttyACM0")
+        << c.name;
+    std::vector<std::string> lines = c.lines;
+    for (auto& l : lines) {
+      if (l == "<log>") l = "Compte rendu d'avrdude : " + files.log.string();
+      if (l == "<script>")
+        l = "Échec de la programmation de l'Atmega : le script n'a pas pu être lancé : " +
+            files.script.string();
+    }
+    EXPECT_EQ(firmware::report_of(r).lines, lines) << c.name;
+  }
+}
+
+TEST(UploadFirmware, ARefusalIsAMessageBox) {
+  firmware::UploadResult r;
+  r.outcome = firmware::UploadOutcome::no_port;
+  EXPECT_EQ(firmware::report_of(r).box, "Définir un numéro de port valide\r\n");
+  EXPECT_TRUE(firmware::report_of(r).lines.empty());
+  r.outcome = firmware::UploadOutcome::image_missing;
+  r.files.image = "/x/VELoR.cpp.hex";
+  EXPECT_EQ(firmware::report_of(r).box,
+            "Fichier du micrologiciel introuvable, rien n'est programmé :\r\n/x/VELoR.cpp.hex\r\n");
+  r.outcome = firmware::UploadOutcome::declined;
+  EXPECT_TRUE(firmware::report_of(r).box.empty());
+}
+
 // A main window on the virtual board, with the firmware image beside the program.
 struct UploadRig {
   explicit UploadRig(bool with_image = true) : b({}, {"0", "/dev/ttyACM7", "5"}) {
@@ -178,7 +341,7 @@ TEST(FirmwareUpload, RunsAvrdudeOnTheLinksDeviceAndTakesTheLinkBack) {
     checked = true;
     // avrdude has the port; nothing else may start meanwhile.
     EXPECT_FALSE(f.link->is_open());
-    EXPECT_TRUE(f.upload_running);
+    EXPECT_TRUE(f.state.runs(Activity::firmware_upload));
     EXPECT_TRUE(r.dialogs().busy);
     for (const Control* c : std::initializer_list<const Control*>{
              &f.Ouvre_midi, &f.Prog_Uno, &f.fenetre_params, &f.Infos_carte, &f.programmer, &f.port,
@@ -206,7 +369,7 @@ TEST(FirmwareUpload, RunsAvrdudeOnTheLinksDeviceAndTakesTheLinkBack) {
            &f.Ouvre_midi, &f.Prog_Uno, &f.fenetre_params, &f.Infos_carte, &f.programmer, &f.port,
            &f.Label2, &f.quitter})
     EXPECT_TRUE(c->enabled()) << c->name();
-  EXPECT_FALSE(f.upload_running);
+  EXPECT_FALSE(f.state.runs(Activity::firmware_upload));
   EXPECT_FALSE(r.dialogs().busy);
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "app/card_commands.h"
 #include "board/card_info.h"
 #include "board/commands.h"
 #include "board/link.h"
@@ -12,6 +13,7 @@
 #include "board/programming.h"
 #include "tests/support/board_rig.h"
 #include "tests/support/card_image_rig.h"
+#include "tests/support/midi_builder.h"
 
 namespace solmir {
 namespace {
@@ -255,6 +257,36 @@ INSTANTIATE_TEST_SUITE_P(
                                     EXPECT_EQ(b.rig.dialogs.questions.size(), 1u);
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Annuler at "Insérer la carte cible dans le lecteur" keeps the piece read as the card image,
+// also in the window's state: a MIDI file whose image had gone stale before does not come
+// back over it, and the next click writes the piece read.
+TEST(PieceCopy, APieceReadThenCancelledIsTheCardImage) {
+  BoardRig b;
+  b.card().put_piece('A', Format::notes29, 7, "Premier");
+  Form1& f = b.start();
+  test::TrackBuilder t;
+  for (int i = 0; i < 20; ++i) t.note_on(0, 1, 60).note_off(240, 1, 60);
+  t.end();
+  const auto tune = b.rig.dir.path() / "Valse.mid";
+  test::write_file(tune, test::smf(0, 480, {t}));
+  b.rig.dialogs.paths.push_back(tune.string());
+  f.Ouvre_midi.click();
+  f.vitesse.set_text("50");  // the file's image is stale now
+  ASSERT_EQ(f.programmer.caption(), "Rafraichir");
+  f.choixa.set_value(true);
+  b.rig.dialogs.ok_answers = {false};
+  EXPECT_EQ(copy_piece(f), board::ReadOutcome::cancelled);
+  EXPECT_TRUE(f.image_from_card());
+  EXPECT_FALSE(f.state.copy_mode);
+  EXPECT_EQ(f.programmer.caption(), "Programmer");
+  EXPECT_TRUE(f.programmer.enabled());
+  // Written as read, into slot B this time.
+  f.choixb.set_value(true);
+  f.programmer.click();
+  ASSERT_TRUE(b.card().piece('B'));
+  EXPECT_EQ(b.card().piece('B')->count, 7);
+}
 
 }  // namespace
 }  // namespace solmir

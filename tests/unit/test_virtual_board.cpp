@@ -220,6 +220,63 @@ TEST(VirtualBoard, ProgramsTheDemoAreaOneRecordPerLine) {
   EXPECT_EQ(b.board().answers_sent(), 2 + 7);
 }
 
+// A transfer stopped after some of its lines (the link lost, the program quit): the records
+// that came are on the card, but the header's count is written only with the last one, so the
+// information block and the copy see no piece in the slot, not a full one. Once every line
+// came the piece is whole, whatever happens to its title.
+TEST(VirtualBoard, AStoppedTransferLeavesNoPieceInItsSlot) {
+  const auto recs = records(Format::notes29, 30, 5);  // three data lines of 14 records
+  const struct {
+    const char* name;
+    char slot;
+    int lines_sent;  // of signature, count and data lines
+    bool whole;
+  } cases[] = {
+      {"after the signature", 'A', 1, false},
+      {"after the count", 'A', 2, false},
+      {"after one data line", 'A', 3, false},
+      {"after two data lines", 'A', 4, false},
+      {"every line", 'A', 5, true},
+      {"piece B after one data line", 'B', 3, false},
+      {"the demo after some records", 'D', 6, false},
+  };
+  for (const auto& c : cases) {
+    Bench b;
+    b.card().put_piece('A', Format::notes29, 8, "Ancien");
+    if (c.slot == 'D') {
+      b.link.send_word(cmd::PRDCP);
+    } else {
+      b.block(c.slot == 'A' ? cmd::PRACP : cmd::PRBCP);
+    }
+    const int k = c.slot == 'D' ? 1 : 14;
+    b.link.send_word(cmd::PRgCP);
+    std::vector<std::string> lines{"VELoR", zero_pad(static_cast<std::int64_t>(recs.size()), 5)};
+    for (std::size_t i = 0; i < recs.size();) {
+      std::string line;
+      for (int j = 0; j < k; ++j) line += recs[std::min(i++, recs.size() - 1)];
+      lines.push_back(line);
+    }
+    for (int n = 0; n < c.lines_sent; ++n) {
+      b.link.send_line(lines[static_cast<std::size_t>(n)]);
+      b.link.wait_letter("A");
+    }
+    // The link is lost here: the board is reset when it is found again.
+    b.link.reset_board();
+    const auto piece = b.card().piece(c.slot);
+    EXPECT_EQ(piece.has_value(), c.whole) << c.name;
+    if (piece) {
+      EXPECT_EQ(piece->count, 30) << c.name;
+    }
+    const CardInfoBlock info = b.block(cmd::INfCP);
+    const bool reported = c.slot == 'A' ? info.has_a() : c.slot == 'B' ? info.has_b() : info.demo;
+    EXPECT_EQ(reported, c.whole) << c.name;
+    // The records that came are there all the same.
+    if (c.lines_sent >= 3 && c.slot != 'D') {
+      EXPECT_EQ(b.card().read(b.card().address_of(c.slot) + 10, 5), recs[0]) << c.name;
+    }
+  }
+}
+
 TEST(VirtualBoard, CancelledSelectionWritesNothing) {
   Bench b;
   b.block(cmd::PRACP);

@@ -3,6 +3,7 @@
 // another piece is prepared, a MIDI file that cannot be read whole or holds no note).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include "board/commands.h"
@@ -159,6 +160,54 @@ TEST(WindowStateDerivation, EachStateGivesItsEnablesAndCaption) {
   }
 }
 
+// The enables that the board handlers' own save-and-restore lists used to give: the upload
+// menu, the board settings' buttons, and what avrdude's run takes away.
+TEST(WindowStateDerivation, TheBoardSettingsAndTheUploadFollowTheActivity) {
+  struct Row {
+    const char* name;
+    WindowState state;
+    // Prog_atmega, Valider, utilities, Ouvre_midi, traite_midi, quitter, apropos, port
+    std::array<bool, 8> expected;
+  };
+  const Row rows[] = {
+      {"no link", {}, {true, false, false, true, true, true, true, true}},
+      {"link, idle", with_link({}), {true, true, true, true, true, true, true, true}},
+      {"programming",
+       with_image(with_link(running({Activity::programming}))),
+       {false, false, false, true, true, true, true, true}},
+      {"reading the card",
+       with_link(running({Activity::reading_card})),
+       {false, false, false, true, true, true, true, true}},
+      {"writing the title",
+       with_link(running({Activity::writing_title})),
+       {false, false, false, true, true, true, true, true}},
+      {"copying",
+       with_link(running({Activity::copying})),
+       {false, false, false, true, true, true, true, true}},
+      {"erasing or testing",
+       with_link(running({Activity::erasing_testing})),
+       {false, false, false, true, true, true, true, true}},
+      {"board settings",
+       with_link(running({Activity::board_settings})),
+       {false, false, false, true, true, true, true, true}},
+      {"firmware upload",
+       running({Activity::firmware_upload}),
+       {false, false, false, false, false, false, false, false}},
+      {"port scan",
+       running({Activity::port_scan}),
+       {false, false, false, true, true, true, true, true}},
+      {"opening a MIDI file",
+       with_link(running({Activity::opening_midi})),
+       {true, true, true, true, true, true, true, true}},
+  };
+  for (const Row& r : rows) {
+    const Enables e = derive_enables(r.state, false);
+    const std::array<bool, 8> got{e.Prog_atmega, e.Valider, e.utilities, e.Ouvre_midi,
+                                  e.traite_midi, e.quitter, e.apropos,   e.port};
+    EXPECT_EQ(got, r.expected) << r.name;
+  }
+}
+
 TEST(WindowStateDerivation, StaleOnlyWithAnImageMadeFromOtherInputs) {
   WindowState s;
   const ImageInputs a{{"vitesse", "60"}}, b{{"vitesse", "61"}};
@@ -277,6 +326,41 @@ TEST_F(MainWindowState, AnOverLongDemoPreparedDuringATransferIsNeverWritten) {
   g.programmer.click();
   EXPECT_EQ(r.board().lines().size(), before);
   EXPECT_FALSE(r.card().piece('D'));
+}
+
+// While a piece goes out, no other exchange can start from the board settings' dialogs or the
+// upload menu: the state takes them away, and gives them back at the end.
+TEST_F(MainWindowState, DuringATransferTheOtherBoardCommandsWait) {
+  board::virt::BoardOptions o;
+  o.card_timing = true;
+  BoardRig r(o);
+  Form1& g = r.start();
+  const auto p = r.rig.dir.path() / "Valse.mid";
+  test::write_file(p, tune_of(150));
+  r.rig.dialogs.paths.push_back(p.string());
+  g.Ouvre_midi.click();
+  const std::vector<const Control*> others{&g.form9.Valider,  &g.form9.Reinit,   &g.form9.Odometre,
+                                           &g.form9.Eeprom,   &g.form5.Command1, &g.form6.Command1,
+                                           &g.form6.Command3, &g.Prog_Uno,       &g.Atmega328,
+                                           &g.fenetre_params, &g.Infos_carte};
+  std::size_t sent_during = 0;
+  bool checked = false;
+  r.rig.loop.post(100, [&] {
+    checked = true;
+    for (const Control* c : others) EXPECT_FALSE(c->enabled()) << c->name();
+    const std::size_t before = r.board().lines().size();
+    g.form6.Command1.click();
+    g.form5.Command1.click();
+    g.Form9_KeyDown('O', true, false, false);
+    g.form9.Eeprom.click();
+    sent_during = r.board().lines().size() - before;
+  });
+  g.programmer.click();
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(sent_during, 0u);
+  EXPECT_FALSE(g.form5.window.visible());
+  EXPECT_EQ(test::count_of(r.message_lines(), board::kMsgProgrammed), 1);
+  for (const Control* c : others) EXPECT_TRUE(c->enabled()) << c->name();
 }
 
 TEST_F(MainWindowState, AFileReadOnlyInPartIsSaidInFrenchAndAskedAboutBeforeProgramming) {

@@ -72,7 +72,7 @@ TEST(WindowsUpload, WritesTheBatchFileAndHasCmdRunIt) {
   r.b.rig.processes.during = [&] {
     checked = true;
     EXPECT_FALSE(f.link->is_open());
-    EXPECT_TRUE(f.upload_running);
+    EXPECT_TRUE(f.state.runs(Activity::firmware_upload));
   };
   f.Prog_Uno.click();
   ASSERT_TRUE(checked);

@@ -1,14 +1,15 @@
 // The parameter dialog: opening it from "Paramètres" (version check, read-back of the seven
 // parameter bytes), the interplay of its controls, the validation that sends only what
-// changed, its keyboard shortcuts and its closing.
+// changed, its reset, odometer and EEPROM buttons and their keyboard shortcuts, and its
+// closing.
 #include <optional>
 
+#include "app/board_config.h"
 #include "app/form1.h"
 #include "base/numbers.h"
-#include "board/board_busy.h"
-#include "board/commands.h"
-#include "board/operation.h"
 #include "board/params.h"
+#include "board/utilities.h"
+#include "board/version.h"
 
 namespace solmir {
 
@@ -44,140 +45,114 @@ AtExit(F) -> AtExit<F>;
 
 // ---------------------------------------------------------------- opening and read-back
 
+namespace board {
+
+std::vector<std::string> render_params(const ParamsLus& p) {
+  return {
+      "tous_fronts_1 : " + std::to_string(p.tous_fronts_1),
+      "tous_fronts_2 : " + std::to_string(p.tous_fronts_2),
+      "periode : " + p.periode,
+      "ordre_sorties : " + p.ordre_sorties,
+      "instruments : " + p.instruments,
+      "note_filler : " + std::to_string(p.note_filler),
+      "relais : " + std::to_string(p.relais),
+      "midi : " + std::to_string(p.midi),
+      "mute_rf : " + std::to_string(p.mute_rf),
+      "sortie_midi : " + p.sortie_midi,
+  };
+}
+
+}  // namespace board
+
+namespace board_config {
+
+void check_version(Form1& f) {
+  const std::optional<board::Version> v = board::read_version(*f.link);
+  if (v) {
+    if (!v->same_as_program()) f.append_message(board::kMsgVersionMismatch);
+    f.form9.window.set_caption(board::kCaptionForm9 + v->text() + ")");
+  } else {
+    f.form9.window.set_caption(std::string(board::kCaptionForm9) + "x.x)");
+  }
+  f.form9.show_version(v ? v->text() : "", v && v->same_as_program());
+}
+
+void read_back(Form1& f) {
+  const board::BoardParams p = board::read_params(*f.link);
+  board::Form9& d = f.form9;
+  board::ParamsLus& lus = f.params_lus;
+  // The lists are set by the board's values, not chosen by the user: no file question.
+  d.lecture_en_cours = true;
+  AtExit done{[&d] { d.lecture_en_cours = false; }};
+
+  // Speed sensor. The first box is ticked before the second, which can only join it.
+  if (p.sensor) {
+    const board::Sensor& s = *p.sensor;
+    const bool both = s.mode == board::SensorMode::both_pins;
+    const bool first = both || s.mode == board::SensorMode::first_pin;
+    d.Check5.set_value(first);
+    d.Check6.set_value(both);
+    lus.tous_fronts_1 = first ? 1 : 0;
+    lus.tous_fronts_2 = both ? 1 : 0;
+    d.Text1.set_highlight(0);
+    const std::string period = first ? "" : std::to_string(s.period);
+    d.Text1.set_text(period);
+    lus.periode = period;
+  }
+  // Output order table. The field is emptied before the list is set, so that the list's own
+  // rule does not take the read-back for a choice of the user.
+  lus.ordre_sorties.clear();
+  if (p.order_table) {
+    d.Combo1.select(static_cast<int>(*p.order_table));
+    lus.ordre_sorties = board::name_of(*p.order_table);
+  }
+  // Instrument table.
+  lus.instruments.clear();
+  if (p.instruments) {
+    d.Combo2.select(static_cast<int>(*p.instruments));
+    lus.instruments = board::name_of(*p.instruments);
+  }
+  // Note filler.
+  d.Check3.set_value(p.note_filler);
+  lus.note_filler = p.note_filler ? 1 : 0;
+  // Commands: relays, MIDI, manual mute.
+  if (p.commands) {
+    d.Check1.set_value(p.commands->relays);
+    d.Check2.set_value(p.commands->midi);
+    d.Check4.set_value(p.commands->mute);
+    lus.relais = p.commands->relays;
+    lus.midi = p.commands->midi;
+    lus.mute_rf = p.commands->mute;
+  }
+  // MIDI output pin.
+  if (p.midi_output) {
+    d.Combo4.select(static_cast<int>(*p.midi_output));
+    lus.sortie_midi = board::name_of(*p.midi_output);
+  }
+}
+
+void open_dialog(Form1& f) {
+  f.form9.window.move(f.window.left + 1800, f.window.top - 1000);
+  check_version(f);
+  read_back(f);
+  f.form9.window.show();
+}
+
+}  // namespace board_config
+
 void Form1::fenetre_params_Click() {
-  board::run_board_operation(*this, [this] {
-    board::BoardBusy busy(*this);
-    form9.window.move(window.left + 1800, window.top - 1000);
-    lit_version();
-    lecture_params();
-    form9.window.show();
-  });
+  ActivityScope busy(*this, Activity::board_settings);
+  run_exchange([this] { board_config::open_dialog(*this); });
+}
+
+void Form1::lit_version() {
+  ActivityScope busy(*this, Activity::board_settings);
+  run_exchange([this] { board_config::check_version(*this); });
 }
 
 void Form1::lecture_params() {
-  board::run_board_operation(*this, [this] {
-    board::BoardBusy busy(*this);
-    link->discard_buffers();
-    link->send_word(board::cmd::NUuLL);
-    link->send_word(board::cmd::LEcPA);
-    link->begin_text(7);
-    const std::string answer = link->wait_text();
-    link->send_lf();
-    link->end_text();
-
-    board::Form9& d = form9;
-    board::ParamsLus& p = params_lus;
-    // The lists are set by the board's values, not chosen by the user: no file question.
-    d.lecture_en_cours = true;
-    AtExit done{[&d] { d.lecture_en_cours = false; }};
-    auto byte = [&answer](int i) { return static_cast<unsigned char>(answer[i - 1]); };
-
-    // Speed sensor. The first box is ticked before the second, which can only join it.
-    switch (byte(1)) {
-      case 0xFF:
-        d.Check5.set_value(true);
-        d.Check6.set_value(true);
-        p.tous_fronts_1 = p.tous_fronts_2 = 1;
-        d.Text1.set_highlight(0);
-        d.Text1.set_text("");
-        p.periode.clear();
-        break;
-      case 0x55:
-        d.Check5.set_value(true);
-        d.Check6.set_value(false);
-        p.tous_fronts_1 = 1;
-        p.tous_fronts_2 = 0;
-        d.Text1.set_highlight(0);
-        d.Text1.set_text("");
-        p.periode.clear();
-        break;
-      case 0xAA:
-        d.Check5.set_value(false);
-        d.Check6.set_value(false);
-        p.tous_fronts_1 = p.tous_fronts_2 = 0;
-        d.Text1.set_highlight(0);
-        d.Text1.set_text("1");
-        p.periode = "1";
-        break;
-      case 0x99: {
-        d.Check5.set_value(false);
-        d.Check6.set_value(false);
-        p.tous_fronts_1 = p.tous_fronts_2 = 0;
-        d.Text1.set_highlight(0);
-        const std::int32_t n = bin_vers_entier(texte_vers_bin(answer.substr(1, 1))) + 1;
-        d.Text1.set_text(std::to_string(n));
-        p.periode = std::to_string(n);
-        break;
-      }
-      default:
-        break;
-    }
-    // Output order table. The field is emptied before the list is set, so that the list's
-    // own rule does not take the read-back for a choice of the user.
-    p.ordre_sorties.clear();
-    switch (byte(3)) {
-      case 0xFF:
-        d.Combo1.select(0);
-        p.ordre_sorties = board::kDefaut;
-        break;
-      case 0x64:
-        d.Combo1.select(1);
-        p.ordre_sorties = board::kTable2932;
-        break;
-      case 0x44:
-        d.Combo1.select(2);
-        p.ordre_sorties = board::kTable4245;
-        break;
-      default:
-        break;
-    }
-    // Instrument table.
-    p.instruments.clear();
-    switch (byte(4)) {
-      case 0xFF:
-        d.Combo2.select(0);
-        p.instruments = board::kDefaut;
-        break;
-      case 0x4F:
-        d.Combo2.select(1);
-        p.instruments = board::kListePerso;
-        break;
-      case 0x63:
-        d.Combo2.select(2);
-        p.instruments = board::kAucun;
-        break;
-      default:
-        break;
-    }
-    // Note filler.
-    d.Check3.set_value(byte(5) != 0xFF);
-    p.note_filler = byte(5) != 0xFF ? 1 : 0;
-    // Commands: relays, MIDI, manual mute.
-    struct Commands {
-      unsigned char value;
-      bool relais, midi, mute;
-    };
-    static constexpr Commands kCommands[] = {{0xFF, true, true, false}, {0x55, true, false, false},
-                                             {0x33, true, false, true}, {0xAA, false, true, false},
-                                             {0x77, false, true, true}, {0x99, true, true, true}};
-    for (const Commands& c : kCommands) {
-      if (byte(6) != c.value) continue;
-      d.Check1.set_value(c.relais);
-      d.Check2.set_value(c.midi);
-      d.Check4.set_value(c.mute);
-      p.relais = c.relais;
-      p.midi = c.midi;
-      p.mute_rf = c.mute;
-    }
-    // MIDI output pin.
-    if (byte(7) == 0xFF) {
-      d.Combo4.select(0);
-      p.sortie_midi = board::kD9;
-    } else if (byte(7) == 0xAA) {
-      d.Combo4.select(1);
-      p.sortie_midi = board::kTX;
-    }
-  });
+  ActivityScope busy(*this, Activity::board_settings);
+  run_exchange([this] { board_config::read_back(*this); });
 }
 
 // ---------------------------------------------------------------- the dialog's controls
@@ -264,8 +239,9 @@ void Form1::Form9_Valider_Click() {
   // the dialog close.
   bool complete = true;
   bool anything_sent = false;
-  const bool ok = board::run_board_operation(*this, [&] {
-    board::BoardBusy busy(*this);
+  ActivityScope busy(*this, Activity::board_settings);
+  // One exchange: a board that falls silent ends the whole validation.
+  const bool ok = run_exchange([&] {
     const bool c5 = d.Check5.value(), c6 = d.Check6.value();
     if (!c5 && !c6 && d.Text1.text().empty()) {
       ports.dialogs.message(board::kBoxCapteur);
@@ -281,20 +257,20 @@ void Form1::Form9_Valider_Click() {
         !same_value(d.Text1.text(), p.periode)) {
       bool sent = true;
       if (c5 && c6) {
-        tachydef_F9();
+        board_config::command(*this, board::ParamWord::sensor_both_pins);
       } else if (c5) {
-        tachy2_F9();
+        board_config::command(*this, board::ParamWord::sensor_first_pin);
       } else if (!trimmed(d.Text1.text()).empty()) {
         // One rising edge out of n, n a whole number from 1 to 256 (the board takes n - 1 in
         // one byte).
-        const auto n = parse_number(d.Text1.text());
-        if (!n || *n != static_cast<double>(static_cast<std::int64_t>(*n)) || *n < 1 || *n > 256) {
+        const auto n = board::period_value(d.Text1.text());
+        if (!n) {
           ports.dialogs.message(board::kBoxPeriode);
           sent = false;
         } else if (*n == 1) {
-          tachy4_F9();
+          board_config::command(*this, board::ParamWord::sensor_every_edge);
         } else {
-          sent = prog_div(std::to_string(static_cast<std::int64_t>(*n) - 1));
+          sent = board_config::divider(*this, std::to_string(*n - 1));
         }
       }
       // What the board did not take stays to be sent.
@@ -312,11 +288,11 @@ void Form1::Form9_Valider_Click() {
     if (d.table_ordre_choisie || ordre != p.ordre_sorties) {
       bool sent = true;
       if (ordre == board::kDefaut) {
-        efface_table_F9();
+        board_config::command(*this, board::ParamWord::clear_order_table);
       } else if (ordre == board::kTable2932) {
-        sent = ordre_sorties_29_32_F9(d.fichier_ordre);
+        sent = board_config::order_table_29_32(*this, d.fichier_ordre);
       } else if (ordre == board::kTable4245) {
-        sent = ordre_sorties_42_F9(d.fichier_ordre);
+        sent = board_config::order_table_42_45(*this, d.fichier_ordre);
       }
       if (!sent) complete = false;
       if (sent) p.ordre_sorties = ordre;
@@ -326,19 +302,9 @@ void Form1::Form9_Valider_Click() {
     // Commands sent by the board.
     const bool relais = d.Check1.value(), midi = d.Check2.value(), mute = d.Check4.value();
     if (relais != (p.relais != 0) || midi != (p.midi != 0) || mute != (p.mute_rf != 0)) {
-      if (relais && midi && !mute) {
-        cde_relais_midi_F9();
-      } else if (relais && !midi && !mute) {
-        cde_relais_seuls_F9();
-      } else if (relais && !midi && mute) {
-        cde_mute_relais_RF_F9();
-      } else if (!relais && midi && !mute) {
-        cde_midi_seul_F9();
-      } else if (!relais && midi && mute) {
-        cde_mute_midi_RF_F9();
-      } else if (relais && midi && mute) {
-        cde_mute_relais_midi_RF_F9();
-      }
+      // Neither relays nor MIDI: no command says that, nothing is sent.
+      if (const auto w = board::commands_word({relais, midi, mute}))
+        board_config::command(*this, *w);
       p.relais = relais;
       p.midi = midi;
       p.mute_rf = mute;
@@ -347,11 +313,8 @@ void Form1::Form9_Valider_Click() {
 
     // Note filler.
     if (d.Check3.value() != (p.note_filler != 0)) {
-      if (d.Check3.value()) {
-        active_nf_F9();
-      } else {
-        desactive_nf_F9();
-      }
+      board_config::command(*this, d.Check3.value() ? board::ParamWord::note_filler_on
+                                                    : board::ParamWord::note_filler_off);
       p.note_filler = d.Check3.value();
       d.nf_envoye = true;
     }
@@ -360,9 +323,9 @@ void Form1::Form9_Valider_Click() {
     const std::string sortie = d.Combo4.text();
     if (sortie != p.sortie_midi) {
       if (sortie == board::kD9) {
-        sortie_midi_D9_F9();
+        board_config::command(*this, board::ParamWord::midi_out_d9);
       } else if (sortie == board::kTX) {
-        sortie_midi_TX_F9();
+        board_config::command(*this, board::ParamWord::midi_out_tx);
       }
       p.sortie_midi = sortie;
       d.sortie_envoyee = true;
@@ -373,11 +336,11 @@ void Form1::Form9_Valider_Click() {
     if (d.table_instrus_choisie || instrus != p.instruments) {
       bool sent = true;
       if (instrus == board::kDefaut) {
-        efface_table_instrus_F9();
+        board_config::command(*this, board::ParamWord::standard_instruments);
       } else if (instrus == board::kListePerso) {
-        sent = table_instruments_F9(d.fichier_instrus);
+        sent = board_config::instruments_table(*this, d.fichier_instrus);
       } else if (instrus == board::kAucun) {
-        Aucun_instrument_F9();
+        board_config::no_instruments(*this);
       }
       if (!sent) complete = false;
       if (sent) p.instruments = instrus;
@@ -398,24 +361,39 @@ void Form1::Form9_Valider_Click() {
 // ---------------------------------------------------------------- keys and closing
 
 void Form1::Form9_KeyDown(int key, bool alt, bool, bool) {
-  if (!alt || !board::board_idle(*this)) return;
+  if (!alt) return;
   switch (key) {
     case 'Z':
-      if (ports.dialogs.ask_yes_no(board::kAskReinit)) init_params_click();
+      Form9_Reinit_Click();
       break;
     case 'O':
-      form5.window.move(window.left + 400, window.top - 400);
-      form5.window.show();
-      Lect_odometre_click();
+      Form9_Odometre_Click();
       break;
     case 'E':
-      form6.window.move(window.left + 400, window.top - 400);
-      read_EEPROM();
-      form6.window.show();
+      Form9_Eeprom_Click();
       break;
     default:
       break;
   }
+}
+
+void Form1::Form9_Reinit_Click() {
+  if (state.board_busy()) return;
+  if (ports.dialogs.ask_yes_no(board::kAskReinit)) init_params_click();
+}
+
+void Form1::Form9_Odometre_Click() {
+  if (state.board_busy()) return;
+  form5.window.move(window.left + 400, window.top - 400);
+  form5.window.show();
+  Lect_odometre_click();
+}
+
+void Form1::Form9_Eeprom_Click() {
+  if (state.board_busy()) return;
+  form6.window.move(window.left + 400, window.top - 400);
+  read_EEPROM();
+  form6.window.show();
 }
 
 void Form1::Form9_Unload() {
@@ -428,21 +406,21 @@ void Form1::Form9_Unload() {
 void Form1::wire_board_config() {
   auto when_idle = [this](void (Form1::*command)()) {
     return [this, command] {
-      if (board::board_idle(*this)) (this->*command)();
+      if (!state.board_busy()) (this->*command)();
     };
   };
   fenetre_params.on_click = when_idle(&Form1::fenetre_params_Click);
   Prog_Uno.on_click = [this] {
-    if (board::board_idle(*this)) prog_atmega("115200");
+    if (!state.board_busy()) prog_atmega("115200");
   };
   Prog_Duemilanove.on_click = [this] {
-    if (board::board_idle(*this)) prog_atmega("57600");
+    if (!state.board_busy()) prog_atmega("57600");
   };
   Prog_Nano.on_click = [this] {
-    if (board::board_idle(*this)) prog_atmega("57600");
+    if (!state.board_busy()) prog_atmega("57600");
   };
   Prog_Nano_N.on_click = [this] {
-    if (board::board_idle(*this)) prog_atmega("115200");
+    if (!state.board_busy()) prog_atmega("115200");
   };
 
   board::Form9& d = form9;
@@ -452,6 +430,9 @@ void Form1::wire_board_config() {
   d.Combo1.on_change = [this] { Form9_Combo1_Click(); };
   d.Combo2.on_change = [this] { Form9_Combo2_Click(); };
   d.Valider.on_click = when_idle(&Form1::Form9_Valider_Click);
+  d.Reinit.on_click = [this] { Form9_Reinit_Click(); };
+  d.Odometre.on_click = [this] { Form9_Odometre_Click(); };
+  d.Eeprom.on_click = [this] { Form9_Eeprom_Click(); };
   // Closing the dialog, by the user or by the reset, says so in the main window.
   d.window.subscribe([this] {
     board::Form9& w = form9;
