@@ -42,6 +42,17 @@ QString literal(const std::string& s) {
   return qs(s).replace('&', "&&");
 }
 
+}  // namespace
+
+QString with_mnemonic(const std::string& caption, QChar letter) {
+  QString t = literal(caption);
+  const qsizetype at = t.indexOf(letter, 0, Qt::CaseInsensitive);
+  if (at >= 0) t.insert(at, '&');
+  return t;
+}
+
+namespace {
+
 QColor rgb(std::uint32_t c) {
   return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
 }
@@ -266,6 +277,11 @@ void Bindings::frame(Label& caption, QGroupBox* w) {
 
 void Bindings::action(MenuEntry& entry, QAction* a) {
   action(entry, a, [this, &entry] { guard_.run(entry.caption(), [&entry] { entry.click(); }); });
+}
+
+void Bindings::action(MenuEntry& entry, QAction* a, QChar mnemonic) {
+  action(entry, a, [this, &entry] { guard_.run(entry.caption(), [&entry] { entry.click(); }); });
+  watch(entry, [&entry, a, mnemonic] { a->setText(with_mnemonic(entry.caption(), mnemonic)); });
 }
 
 void Bindings::action(MenuEntry& entry, QAction* a, std::function<void()> instead) {

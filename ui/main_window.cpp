@@ -92,22 +92,29 @@ MainWindow::~MainWindow() {
   form_.card_player = nullptr;
 }
 
+// The keyboard: Alt+F, Alt+O and Alt+? open the menu bar's "Fichier", "Outils" and "?" (the
+// letters leave Alt+R and Alt+T to the window's own shortcuts, Form_KeyDown); Ctrl+O opens a
+// MIDI file, Ctrl+P the preview, Ctrl+Q quits as "Quitter" does, F1 shows the About box.
 void MainWindow::build_menus() {
   Form1& f = form_;
-  QMenu* fichier = menuBar()->addMenu("Fichier");
+  QMenu* fichier = menuBar()->addMenu("&Fichier");
   fichier->setObjectName("Fichier");
-  bindings_.action(f.Ouvre_midi, fichier->addAction(QString()));
+  QAction* ouvrir = fichier->addAction(QString());
+  bindings_.action(f.Ouvre_midi, ouvrir);
+  ouvrir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   bindings_.action(f.Sauve_midi, fichier->addAction(QString()));
   bindings_.action(f.Ecoute_carte, fichier->addAction(QString()));
   build_sound_menu(fichier->addMenu("Son"));
   bindings_.action(f.traite_midi, fichier->addAction(QString()));
   QAction* apercu = fichier->addAction(QString());
   bindings_.action(f.Apercu, apercu);
-  apercu->setShortcut(QKeySequence("Ctrl+P"));
+  apercu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   fichier->addSeparator()->setObjectName("separe00");
-  bindings_.action(f.quitter, fichier->addAction(QString()), [this] { quit(); });
+  QAction* quitter = fichier->addAction(QString());
+  bindings_.action(f.quitter, quitter, [this] { quit(); });
+  quitter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-  QMenu* outils = menuBar()->addMenu("Outils");
+  QMenu* outils = menuBar()->addMenu("&Outils");
   outils->setObjectName("Programmation");
   QMenu* atmega = outils->addMenu(QString());
   atmega->setObjectName("Atmega328");
@@ -119,7 +126,9 @@ void MainWindow::build_menus() {
   bindings_.action(f.option32N, outils->addAction(QString()));
 
   // "?" is an entry of the menu bar itself.
-  bindings_.action(f.apropos, menuBar()->addAction(QString()));
+  QAction* apropos = menuBar()->addAction(QString());
+  bindings_.action(f.apropos, apropos, QChar('?'));
+  apropos->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 // The organ sound of "Écouter": one ticked entry of the list `Son`.

@@ -312,14 +312,15 @@ TEST(MainWindow, TheMenusHoldEveryEntryWithItsCaption) {
   QMenu* file_menu = w.findChild<QMenu*>("Fichier");
   QMenu* tools_menu = w.findChild<QMenu*>("Programmation");
   ASSERT_TRUE(file_menu && tools_menu);
-  EXPECT_EQ(text_of(file_menu->title()), "Fichier");
-  EXPECT_EQ(text_of(tools_menu->title()), "Outils");
+  // With their Alt letters (WindowShortcuts.*).
+  EXPECT_EQ(text_of(file_menu->title()), "&Fichier");
+  EXPECT_EQ(text_of(tools_menu->title()), "&Outils");
   EXPECT_EQ(captions(file_menu), fichier);
   EXPECT_EQ(captions(tools_menu), outils);
   EXPECT_EQ(captions(w.findChild<QMenu*>("Atmega328")),
             (std::vector<std::string>{"Uno - Uno rev3", "Duemilanove", "Nano (ancien bootloader)",
                                       "Nano (nouveau bootloader 01-2018)"}));
-  EXPECT_EQ(text_of(rig.find<QAction>("apropos")->text()), "?");
+  EXPECT_EQ(text_of(rig.find<QAction>("apropos")->text()), "&?");
 
   // The board's menus follow the link state.
   f.active_menus_carte();
