@@ -123,9 +123,8 @@ TEST(WindowShortcuts, CtrlQQuitsAsTheMenuDoesAndAsksDuringACardOperation) {
 
 // In "Paramètres" Alt+O reads the odometer: the main window's "Outils" is not opened.
 TEST(WindowShortcuts, AltOInTheParametersWindowIsTheOdometer) {
-  GuiRig rig([](EventLoop& loop) {
-    return std::make_unique<board::virt::VirtualSerialPort>(loop);
-  });
+  GuiRig rig(
+      [](EventLoop& loop) { return std::make_unique<board::virt::VirtualSerialPort>(loop); });
   ui::MainWindow& w = rig.start();
   auto& port = static_cast<board::virt::VirtualSerialPort&>(*rig.owned_serial);
   port.board().odometer() = 42;
@@ -134,8 +133,7 @@ TEST(WindowShortcuts, AltOInTheParametersWindowIsTheOdometer) {
   ASSERT_TRUE(params->isVisible());
   QApplication::setActiveWindow(params);
   QWidget* focus = QApplication::focusWidget();
-  QTest::keyClick(focus && focus->window() == params ? focus : params, Qt::Key_O,
-                  Qt::AltModifier);
+  QTest::keyClick(focus && focus->window() == params ? focus : params, Qt::Key_O, Qt::AltModifier);
   EXPECT_TRUE(w.form5_window()->isVisible());
   EXPECT_EQ(rig.form->form5.Text1.text(), "42");
   EXPECT_FALSE(w.findChild<QMenu*>("Programmation")->isVisible());
