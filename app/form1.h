@@ -287,6 +287,11 @@ class Form1 {
   void connexion_on();
   void connexion_off();
   void port_Change();
+  // The user confirmed a port text in the box (Enter, leaving it after typing, choosing an
+  // entry): a new text runs the port change once; the same text again (again: Enter or an
+  // entry chosen) tries the port once more while the link is not open. Typing alone tries
+  // nothing, so that each try says "Numéro de port non valide..." once.
+  void port_confirmed(const std::string& text, bool again);
   void Label2_Click();  // the port scan
   // Start-up's port step: open the saved port, or scan when it does not open.
   void start_link();

@@ -223,6 +223,23 @@ void Bindings::text(TextBox& box, QLineEdit* w) {
   });
 }
 
+void Bindings::port_list(TextBox& box, PortBox* w,
+                         std::function<void(const std::string&, bool)> confirm) {
+  common(box, w);
+  watch(box, [&box, w] {
+    const QSignalBlocker block(w);
+    const QString t = qs(box.text());
+    if (w->currentText() != t) {
+      w->setEditText(t);
+      w->lineEdit()->setCursorPosition(0);
+    }
+    mirror_state(box, w);
+  });
+  QObject::connect(w, &PortBox::confirmed, w, [this, &box, confirm](const QString& t, bool again) {
+    guard_.run(box.name(), [confirm, t, again] { confirm(t.toStdString(), again); });
+  });
+}
+
 void Bindings::combo(ComboBox& box, QComboBox* w) {
   common(box, w);
   {

@@ -24,6 +24,7 @@ class QWidget;
 namespace solmir::ui {
 
 class MessagesView;
+class PortBox;
 class ShapeWidget;
 
 // A caption with Qt's mnemonic mark before the first `letter` (any case), its own '&' kept as
@@ -46,6 +47,10 @@ class Bindings {
 
   void check(CheckBox& box, QAbstractButton* widget);
   void text(TextBox& box, QLineEdit* widget);
+  // A text box shown as an editable list: the model's text is shown in it; a text the user
+  // confirms goes to `confirm` (again: Enter or an entry chosen).
+  void port_list(TextBox& box, PortBox* widget,
+                 std::function<void(const std::string& text, bool again)> confirm);
   // A list of fixed entries: each choice of the user goes to the list, also of the entry shown.
   void combo(ComboBox& box, QComboBox* widget);
   void button(Button& button, QAbstractButton* widget);

@@ -101,9 +101,11 @@ int main(int argc, char** argv) {
   solmir::qt::DeviceWatcher watcher;
   if (!link.virtual_board) {
     watcher.on_arrival = [&](const std::string& p) {
+      window.refresh_ports();
       window.run_guarded([&] { form.device_arrival(p); });
     };
     watcher.on_removal = [&](const std::string& p) {
+      window.refresh_ports();
       window.run_guarded([&] { form.device_removal(p); });
     };
     watcher.start();

@@ -1,12 +1,19 @@
 #include "ui/widgets.h"
 
+#include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
+#include <algorithm>
 
 namespace solmir::ui {
 
@@ -60,6 +67,94 @@ void PathLabel::paintEvent(QPaintEvent*) {
   const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width());
   style()->drawItemText(&p, r, static_cast<int>(alignment()), palette(), isEnabled(), shown,
                         foregroundRole());
+}
+
+namespace {
+
+// The list of ports shows each entry's text, then its device and description.
+constexpr int kDetailRole = Qt::UserRole + 1;
+
+class PortEntryDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QString detail = index.data(kDetailRole).toString();
+    if (!detail.isEmpty()) option->text += QString::fromUtf8("  —  ") + detail;
+  }
+};
+
+}  // namespace
+
+PortBox::PortBox(QWidget* parent) : QComboBox(parent) {
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert);
+  // No completion: what the user types is the port tried, never a longer entry's text.
+  setCompleter(nullptr);
+  setItemDelegate(new PortEntryDelegate(this));
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
+  connect(this, &QComboBox::activated, this, [this](int i) {
+    if (entering_) return;
+    typed_ = false;
+    setEditText(itemText(i));
+    emit confirmed(itemText(i), true);
+  });
+}
+
+void PortBox::set_entries(const std::vector<Entry>& entries) {
+  const QString shown = currentText();
+  const bool was_typed = typed_;
+  const QSignalBlocker block(this);
+  clear();
+  for (const Entry& e : entries) {
+    addItem(e.text);
+    setItemData(count() - 1, e.detail, kDetailRole);
+    setItemData(count() - 1, e.detail, Qt::ToolTipRole);
+  }
+  setEditText(shown);
+  typed_ = was_typed;
+  // The list is as wide as its longest entry, whatever the width of the box.
+  int widest = 0;
+  for (int i = 0; i < count(); ++i) {
+    QString t = itemText(i);
+    const QString detail = itemData(i, kDetailRole).toString();
+    if (!detail.isEmpty()) t += QString::fromUtf8("  —  ") + detail;
+    widest = std::max(widest, view()->fontMetrics().horizontalAdvance(t));
+  }
+  view()->setMinimumWidth(widest + 4 * fontMetrics().averageCharWidth());
+}
+
+void PortBox::fit_text(const QString& sample) {
+  // The box's own room counts in 'X's.
+  const int x = std::max(1, fontMetrics().horizontalAdvance('X'));
+  setMinimumContentsLength((fontMetrics().horizontalAdvance(sample) + x - 1) / x);
+}
+
+void PortBox::showPopup() {
+  if (before_popup) before_popup();
+  QComboBox::showPopup();
+}
+
+void PortBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    QComboBox::keyPressEvent(event);
+    return;
+  }
+  entering_ = true;
+  QComboBox::keyPressEvent(event);
+  entering_ = false;
+  typed_ = false;
+  emit confirmed(currentText(), true);
+}
+
+void PortBox::focusOutEvent(QFocusEvent* event) {
+  QComboBox::focusOutEvent(event);
+  if (event->reason() == Qt::PopupFocusReason || !typed_) return;
+  typed_ = false;
+  emit confirmed(currentText(), false);
 }
 
 namespace {

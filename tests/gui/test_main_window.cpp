@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +43,7 @@ TEST(MainWindow, FreshStartShowsTheDefaults) {
   Form1& f = *rig.form;
 
   EXPECT_EQ(text_of(w.windowTitle()), kCaption);
-  EXPECT_EQ(text_of(rig.find<QLineEdit>("port")->text()), "0");
+  EXPECT_EQ(text_of(rig.find<QComboBox>("port")->currentText()), "0");
   EXPECT_FALSE(rig.find<QAbstractButton>("mode42")->isChecked());
   EXPECT_FALSE(rig.find<QAbstractButton>("Option32")->isChecked());
   EXPECT_TRUE(rig.find<QAbstractButton>("choixa")->isChecked());
@@ -338,8 +339,10 @@ TEST(MainWindow, QuitSavesTheSettingsAndEndsOnlyThisWindow) {
   for (const bool from_menu : {true, false}) {
     GuiRig rig;
     ui::MainWindow& w = rig.start();
-    rig.find<QLineEdit>("port")->setText("");
-    QTest::keyClicks(rig.find<QLineEdit>("port"), "7");
+    auto* port = rig.find<QComboBox>("port");
+    port->setEditText("");
+    QTest::keyClicks(port, "7");
+    QTest::keyClick(port, Qt::Key_Return);  // the port typed is taken once confirmed
     ASSERT_EQ(rig.form->port.text(), "7");
     if (from_menu) {
       rig.find<QAction>("quitter")->trigger();
