@@ -144,6 +144,11 @@ class Form1 {
   // Appends the message and CR LF; replaces the whole text.
   void append_message(const std::string& message);
   void replace_messages(const std::string& text);
+  // The status line of a long operation (Timer1's blinking "Test en cours - ..."): the first
+  // call appends it, the next ones replace that same last line instead of adding lines, as
+  // long as nothing else was written after it. Any other message ends it; a line it left
+  // blank then shows the last status it held (or goes, when it held none).
+  void show_status_line(const std::string& line);
 
   // ---------------------------------------------------------------- start-up and quit
   bool clignote = false;
@@ -193,6 +198,7 @@ class Form1 {
   void Midi_channel_Click(int index);
   void option32N_Click();
   void form2_Valider_Click();
+  void form2_Annuler_Click();
   // After a scale or channel box changed: the "Rafraichir" prompt. append: append the message
   // (after a mode42 change), else replace the service messages.
   void reload_prompt(bool append);
@@ -209,6 +215,7 @@ class Form1 {
   std::string last_failure;
   void traite_midi_Click();
   void form8_Valider_Click();
+  void form8_Annuler_Click();
   // The separation and alignment passes on Liste1.
   void separation_pass();
   void alignment_pass();
@@ -401,6 +408,14 @@ class Form1 {
   void card_image_dropped();
 
  private:
+  struct StatusLine {
+    std::size_t start = 0;  // where the line begins in the service messages
+    std::string shown;      // what it shows now
+    std::string status;     // the last status text it showed (not a blank)
+  };
+  std::optional<StatusLine> status_line_;
+  bool status_line_last() const;
+  void end_status_line();
   std::vector<std::unique_ptr<CheckBox>> midi_channel_;
   std::vector<std::unique_ptr<Label>> num_canal_;
   void wire_controls();

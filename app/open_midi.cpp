@@ -124,16 +124,4 @@ void Form1::Ouvre_midi_Click() {
   recharger_fichier = false;
 }
 
-void Form1::traite_midi_Click() {
-  form8.Text1.set_text(separe_note.text());
-  form8.Text2.set_text(aligne_note.text());
-  form8.window.move(window.left + 400, window.top - 400);
-  form8.window.show();
-}
-
-void Form1::form8_Valider_Click() {
-  Sauve_params_reg();
-  form8.window.hide();
-}
-
 }  // namespace solmir

@@ -181,11 +181,17 @@ MessagesView::MessagesView(QWidget* parent) : QTextEdit(parent) {
 void MessagesView::show_text(const std::string& text) {
   const QString t = displayed(text);
   if (t == shown_) return;
-  if (!shown_.isEmpty() && t.startsWith(shown_)) {
-    // An appended message: only the new lines are laid out.
+  // What stays: the lines the old and new texts share from their start. An appended message,
+  // or a status line updated in place, lays out only the lines after them.
+  qsizetype same = 0;
+  const qsizetype n = std::min(shown_.size(), t.size());
+  while (same < n && shown_[same] == t[same]) ++same;
+  if (same < shown_.size()) same = same == 0 ? 0 : shown_.lastIndexOf('\n', same - 1) + 1;
+  if (same > 0) {
     QTextCursor c(document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(t.mid(shown_.size()));
+    c.setPosition(static_cast<int>(same));
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    c.insertText(t.mid(same));
   } else {
     setPlainText(t);
   }

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -128,7 +129,9 @@ TEST(MainWindow, TheScaleRulesChainThroughTheBoxes) {
   EXPECT_EQ(text_of(frame->title()), "Numéros midi des notes ajoutées au 29");
 }
 
-TEST(MainWindow, ThreeTicksOfTheStatusTimerAddThreeLinesAndTheViewFollows) {
+// The status timer blinks one line (blank, then the status text) instead of adding a line a
+// second; the next message leaves that line showing the status.
+TEST(MainWindow, TheStatusTimerBlinksOnOneLineAndTheViewFollows) {
   GuiRig rig;
   rig.start();
   Form1& f = *rig.form;
@@ -136,17 +139,40 @@ TEST(MainWindow, ThreeTicksOfTheStatusTimerAddThreeLinesAndTheViewFollows) {
   f.msg_variable.set_text("Programmation en cours");
   const std::size_t before = rig.shown_messages().size();
   f.Timer1.set_enabled(true);
-  attente(rig.loop, 3000);
+  const char* blink[] = {" ", "Programmation en cours", " "};
+  for (const char* shown : blink) {
+    attente(rig.loop, 1000);
+    const std::vector<std::string> lines = rig.shown_messages();
+    ASSERT_EQ(lines.size(), before + 1) << shown;
+    EXPECT_EQ(lines.back(), shown);
+    EXPECT_EQ(lines[before - 1], "Ligne 19");
+  }
   f.Timer1.set_enabled(false);
-
+  f.append_message("Programmation terminée");
   const std::vector<std::string> lines = rig.shown_messages();
-  ASSERT_EQ(lines.size(), before + 3);
-  EXPECT_EQ(lines[before], " ");
-  EXPECT_EQ(lines[before + 1], "Programmation en cours");
-  EXPECT_EQ(lines[before + 2], " ");
+  ASSERT_EQ(lines.size(), before + 2);
+  EXPECT_EQ(lines[before], "Programmation en cours");
+  EXPECT_EQ(lines[before + 1], "Programmation terminée");
+  const std::string text = f.Label_defautP.text();
+  const std::string tail = "Ligne 19\r\nProgrammation en cours\r\nProgrammation terminée\r\n";
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
   QScrollBar* bar = rig.find<QTextEdit>("Label_defautP")->verticalScrollBar();
   EXPECT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// The messages take the room the window gives: a taller window shows more lines.
+TEST(MainWindow, TheMessagesShowMoreLinesInATallerWindow) {
+  GuiRig rig;
+  ui::MainWindow& w = rig.start();
+  auto* view = rig.find<QTextEdit>("Label_defautP");
+  w.show();
+  QApplication::processEvents();
+  const int small = view->viewport()->height();
+  w.resize(w.width(), w.height() + 200);
+  QApplication::processEvents();
+  EXPECT_GE(view->viewport()->height(), small + 200 - 10);
+  EXPECT_GE(view->viewport()->height() / view->fontMetrics().lineSpacing(), 12);
 }
 
 TEST(MainWindow, ReplacingTheMessagesShowsTheNewTextOnly) {
