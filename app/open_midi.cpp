@@ -11,6 +11,7 @@
 #include "score/card_image.h"
 #include "score/extraction.h"
 #include "score/road.h"
+#include "base/utf8_path.h"
 
 namespace solmir {
 
@@ -39,16 +40,16 @@ void Form1::Ouvre_midi_Click() {
   try {
     Sauve_params_reg();
     if (!recharger_fichier) {
-      chemin_midi = ports.dialogs.open_file(kDialogTitle, kFilter, dossier_donnees.string());
+      chemin_midi = ports.dialogs.open_file(kDialogTitle, kFilter, utf8_from_path(dossier_donnees));
       if (chemin_midi.empty()) return;
     }
     ActivityScope opening(*this, Activity::opening_midi);
     ports.dialogs.set_busy(true);
     Label4.set_caption(chemin_midi);
-    Titre.set_text(std::filesystem::path(chemin_midi).filename().string());
+    Titre.set_text(utf8_from_path(path_from_utf8(chemin_midi).filename()));
     if (Midi_channel(9).value()) Titre.set_text("Pc" + utf8_left(Titre.text(), 7));
 
-    const std::string bytes = read_regular_file(std::filesystem::path(chemin_midi), kMidiFileLimit,
+    const std::string bytes = read_regular_file(path_from_utf8(chemin_midi), kMidiFileLimit,
                                                 score::kMsgUnreadableMidi);
     // The notes are taken from the listing while it is made: nothing else of it is needed.
     std::array<bool, 16> ticked{};

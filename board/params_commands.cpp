@@ -10,6 +10,7 @@
 #include "board/commands.h"
 #include "board/operation.h"
 #include "board/params.h"
+#include "base/utf8_path.h"
 
 namespace solmir {
 
@@ -110,7 +111,7 @@ bool Form1::ordre_sorties_29_32_F9(const std::string& path) {
   // The table's notes are ranks in the 29-note scale.
   if (mode42.value()) mode42.set_value(false);
   if (Option32.value()) Option32.set_value(false);
-  const auto table = board::read_order_table_29_32(path, table_notes);
+  const auto table = board::read_order_table_29_32(path_from_utf8(path), table_notes);
   if (!table) {
     ports.dialogs.message(board::kBoxTable2932);
     return false;
@@ -122,7 +123,7 @@ bool Form1::ordre_sorties_42_F9(const std::string& path) {
   // The table's notes are ranks in the 42-note scale.
   if (Option32.value()) Option32.set_value(false);
   if (!mode42.value()) mode42.set_value(true);
-  const auto table = board::read_order_table_42_45(path, table_notes);
+  const auto table = board::read_order_table_42_45(path_from_utf8(path), table_notes);
   if (!table) {
     ports.dialogs.message(board::kBoxTable4245);
     return false;
@@ -131,7 +132,7 @@ bool Form1::ordre_sorties_42_F9(const std::string& path) {
 }
 
 bool Form1::table_instruments_F9(const std::string& path) {
-  const auto table = board::read_instrument_table(path);
+  const auto table = board::read_instrument_table(path_from_utf8(path));
   if (!table) {
     ports.dialogs.message(board::kBoxInstrus);
     return false;

@@ -9,6 +9,7 @@
 #include "board/commands.h"
 #include "board/operation.h"
 #include "board/params.h"
+#include "base/utf8_path.h"
 
 namespace solmir {
 
@@ -185,7 +186,7 @@ void Form1::lecture_params() {
 std::string Form1::nom_fich_params(const std::string& extension) {
   const std::string filters = "Fichiers (*." + extension + ")|*." + extension + "|Tous (*.*)|*.*";
   return ports.dialogs.open_file(board::kTitleParamsFile, filters,
-                                 (data_folder() / "Params").string());
+                                 utf8_from_path(data_folder() / "Params"));
 }
 
 void Form1::Form9_Check5_Click() {

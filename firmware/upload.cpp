@@ -10,6 +10,7 @@
 #include "app/form1.h"
 #include "base/numbers.h"
 #include "board/params.h"
+#include "base/utf8_path.h"
 
 namespace solmir {
 
@@ -109,9 +110,9 @@ std::string shell_script(const UploadFiles& f, const std::string& device, const 
   return "#!/bin/sh\n"
          "# Written by Solmir for each firmware upload; its exit status is avrdude's.\n"
          "cd " +
-         shell_quoted(f.uploader.string()) + " || exit 1\n" + "avrdude -v -pm328p -carduino -P" +
-         shell_quoted(device) + " -b" + baud + " -D -Uflash:w:" + shell_quoted(f.image.string()) +
-         ":i >" + shell_quoted(f.log.string()) + " 2>&1\n";
+         shell_quoted(utf8_from_path(f.uploader)) + " || exit 1\n" + "avrdude -v -pm328p -carduino -P" +
+         shell_quoted(device) + " -b" + baud + " -D -Uflash:w:" + shell_quoted(utf8_from_path(f.image)) +
+         ":i >" + shell_quoted(utf8_from_path(f.log)) + " 2>&1\n";
 }
 
 std::string failure_reason(const std::string& report) {
@@ -241,13 +242,13 @@ void Form1::prog_atmega(const std::string& baud) {
     out << script;
     out.close();
     if (!out) {
-      ports.dialogs.message(kBoxScriptUnwritable + files.script.string() + "\r\n");
+      ports.dialogs.message(kBoxScriptUnwritable + utf8_from_path(files.script) + "\r\n");
       return;
     }
   }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(files.image, ec)) {
-    ports.dialogs.message(kBoxImageMissing + files.image.string() + "\r\n");
+    ports.dialogs.message(kBoxImageMissing + utf8_from_path(files.image) + "\r\n");
     return;
   }
   if (!ports.dialogs.ask_yes_no(kAskUpload)) return;
@@ -266,9 +267,9 @@ void Form1::prog_atmega(const std::string& baud) {
     attente(ports.loop, 200);
     std::filesystem::remove(files.log, ec);
     if (form == ScriptForm::batch) {
-      code = execute_et_attend(ports.processes, "cmd.exe", {"/c", files.script.string()});
+      code = execute_et_attend(ports.processes, "cmd.exe", {"/c", utf8_from_path(files.script)});
     } else {
-      code = execute_et_attend(ports.processes, "/bin/sh", {files.script.string()});
+      code = execute_et_attend(ports.processes, "/bin/sh", {utf8_from_path(files.script)});
     }
     // The port again, as it was; when it does not open (the board came back elsewhere), the
     // ports are searched as at start-up.
@@ -284,7 +285,7 @@ void Form1::prog_atmega(const std::string& baud) {
   if (code == 0) {
     append_message(kMsgUploadDone);
   } else if (code == -1) {
-    append_message(kMsgScriptNotStarted + files.script.string());
+    append_message(kMsgScriptNotStarted + utf8_from_path(files.script));
   } else if (form == ScriptForm::shell && code == 127) {
     append_message(kMsgAvrdudeMissing);
   } else {
@@ -292,7 +293,7 @@ void Form1::prog_atmega(const std::string& baud) {
     if (form == ScriptForm::shell) {
       const std::string reason = failure_reason(read_all(files.log));
       if (!reason.empty()) append_message(reason);
-      append_message(kMsgUploadLog + files.log.string());
+      append_message(kMsgUploadLog + utf8_from_path(files.log));
     }
   }
 }
