@@ -155,7 +155,9 @@ class WindowMirror : public QObject {
   void centre_over_parent() {
     QWidget* parent = widget_->parentWidget() ? widget_->parentWidget()->window() : nullptr;
     if (!parent || !parent->isVisible()) return;
-    widget_->adjustSize();
+    // A dialog of fixed size takes it now; another window keeps the size it was given.
+    if (widget_->layout() && widget_->layout()->sizeConstraint() == QLayout::SetFixedSize)
+      widget_->adjustSize();
     const QRect over = parent->frameGeometry();
     const QSize size = widget_->frameGeometry().size();
     widget_->move(on_screen(over.center() - QPoint(size.width() / 2, size.height() / 2)));
