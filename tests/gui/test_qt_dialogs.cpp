@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -153,12 +152,15 @@ TEST(QtDialogs, TheOpenDialogShowsTheFiltersAndTheStartFolder) {
     folder = d->directory().absolutePath();
     title = d->windowTitle();
     // The files the MIDI filter lists, whatever the case of their names.
-    auto* model = d->findChild<QFileSystemModel*>();
+    // (The dialog is always answered, whatever is found: a check that returned early would
+    // leave it waiting.)
     auto* view = d->findChild<QListView*>("listView");
-    if (model && view) {
-      QTRY_COMPARE(model->rowCount(view->rootIndex()), 3);
-      for (int i = 0; i < model->rowCount(view->rootIndex()); ++i)
-        listed << model->index(i, 0, view->rootIndex()).data().toString();
+    if (view) {
+      const bool found =
+          QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; }, 5000);
+      EXPECT_TRUE(found);
+      for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i)
+        listed << view->model()->index(i, 0, view->rootIndex()).data().toString();
     }
     d->selectFile(qt::from_path(dir.path() / "air.mid"));
     static_cast<QDialog*>(d)->accept();
