@@ -7,11 +7,11 @@
 #include "base/file_read.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "base/utf8_path.h"
 #include "midi/listing.h"
 #include "score/card_image.h"
 #include "score/extraction.h"
 #include "score/road.h"
-#include "base/utf8_path.h"
 
 namespace solmir {
 
@@ -49,8 +49,8 @@ void Form1::Ouvre_midi_Click() {
     Titre.set_text(utf8_from_path(path_from_utf8(chemin_midi).filename()));
     if (Midi_channel(9).value()) Titre.set_text("Pc" + utf8_left(Titre.text(), 7));
 
-    const std::string bytes = read_regular_file(path_from_utf8(chemin_midi), kMidiFileLimit,
-                                                score::kMsgUnreadableMidi);
+    const std::string bytes =
+        read_regular_file(path_from_utf8(chemin_midi), kMidiFileLimit, score::kMsgUnreadableMidi);
     // The notes are taken from the listing while it is made: nothing else of it is needed.
     std::array<bool, 16> ticked{};
     for (int i = 0; i < 16; ++i) ticked[static_cast<std::size_t>(i)] = Midi_channel(i).value();

@@ -4,8 +4,8 @@
 #include "app/form1.h"
 #include "base/file_write.h"
 #include "base/numbers.h"
-#include "midi/export.h"
 #include "base/utf8_path.h"
+#include "midi/export.h"
 
 namespace solmir {
 

@@ -26,17 +26,20 @@ std::string read_regular_file(const std::filesystem::path& path, std::uintmax_t 
   const auto st = std::filesystem::status(path, ec);
   if (st.type() == std::filesystem::file_type::not_found)
     throw FileReadFailure(FileReadProblem::missing, unreadable_prefix + utf8_from_path(path));
-  if (ec) throw FileReadFailure(FileReadProblem::unreadable, unreadable_prefix + utf8_from_path(path));
+  if (ec)
+    throw FileReadFailure(FileReadProblem::unreadable, unreadable_prefix + utf8_from_path(path));
   if (st.type() != std::filesystem::file_type::regular)
-    throw FileReadFailure(
-        FileReadProblem::not_regular,
-        "Ce n'est pas un fichier ordinaire (dossier, tube ou périphérique) : " + utf8_from_path(path));
+    throw FileReadFailure(FileReadProblem::not_regular,
+                          "Ce n'est pas un fichier ordinaire (dossier, tube ou périphérique) : " +
+                              utf8_from_path(path));
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) throw FileReadFailure(FileReadProblem::unreadable, unreadable_prefix + utf8_from_path(path));
+  if (ec)
+    throw FileReadFailure(FileReadProblem::unreadable, unreadable_prefix + utf8_from_path(path));
   if (size > limit)
     throw FileReadFailure(FileReadProblem::too_large, file_too_large_message(path, limit));
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileReadFailure(FileReadProblem::unreadable, unreadable_prefix + utf8_from_path(path));
+  if (!in)
+    throw FileReadFailure(FileReadProblem::unreadable, unreadable_prefix + utf8_from_path(path));
   // The file may change while it is read: never more than the limit, whatever its size now.
   std::string bytes(static_cast<std::size_t>(size), '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(size));

@@ -5,11 +5,11 @@
 
 #include "app/form1.h"
 #include "base/numbers.h"
+#include "base/utf8_path.h"
 #include "board/board_busy.h"
 #include "board/commands.h"
 #include "board/operation.h"
 #include "board/params.h"
-#include "base/utf8_path.h"
 
 namespace solmir {
 

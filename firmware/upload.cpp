@@ -9,8 +9,8 @@
 
 #include "app/form1.h"
 #include "base/numbers.h"
-#include "board/params.h"
 #include "base/utf8_path.h"
+#include "board/params.h"
 
 namespace solmir {
 
@@ -110,9 +110,10 @@ std::string shell_script(const UploadFiles& f, const std::string& device, const 
   return "#!/bin/sh\n"
          "# Written by Solmir for each firmware upload; its exit status is avrdude's.\n"
          "cd " +
-         shell_quoted(utf8_from_path(f.uploader)) + " || exit 1\n" + "avrdude -v -pm328p -carduino -P" +
-         shell_quoted(device) + " -b" + baud + " -D -Uflash:w:" + shell_quoted(utf8_from_path(f.image)) +
-         ":i >" + shell_quoted(utf8_from_path(f.log)) + " 2>&1\n";
+         shell_quoted(utf8_from_path(f.uploader)) + " || exit 1\n" +
+         "avrdude -v -pm328p -carduino -P" + shell_quoted(device) + " -b" + baud +
+         " -D -Uflash:w:" + shell_quoted(utf8_from_path(f.image)) + ":i >" +
+         shell_quoted(utf8_from_path(f.log)) + " 2>&1\n";
 }
 
 std::string failure_reason(const std::string& report) {

@@ -182,8 +182,9 @@ Card Card::load(const std::filesystem::path& p) {
   const std::string data = read_regular_file(p, size_for_code(9), "Impossible de lire la carte : ");
   const int code = size_code_of_length(data.size());
   if (code == 0)
-    throw std::runtime_error("Le fichier " + utf8_from_path(p) + " n'a pas la taille d'une carte (" +
-                             std::to_string(data.size()) + " octets)");
+    throw std::runtime_error("Le fichier " + utf8_from_path(p) +
+                             " n'a pas la taille d'une carte (" + std::to_string(data.size()) +
+                             " octets)");
   Card c(code);
   c.write(0, data);
   return c;

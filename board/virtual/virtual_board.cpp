@@ -5,8 +5,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "board/commands.h"
 #include "base/utf8_path.h"
+#include "board/commands.h"
 
 namespace solmir::board::virt {
 
