@@ -82,6 +82,14 @@ void Form1::port_Change() {
   if (!link->is_open()) connexion_off();
 }
 
+void Form1::port_confirmed(const std::string& text, bool again) {
+  if (text != port.text()) {
+    port.set_text(text);
+  } else if (again && !link->is_open()) {
+    port_Change();
+  }
+}
+
 void Form1::Label2_Click() {
   if (link->is_open()) return;
   port.set_text("32");

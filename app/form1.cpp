@@ -70,10 +70,12 @@ void Form1::wire_controls() {
     if (!mode42.value()) Option32.set_value(true);
   };
   form2.Valider.on_click = [this] { form2_Valider_Click(); };
+  form2.Annuler.on_click = [this] { form2_Annuler_Click(); };
 
   form8.Text1.on_change = [this] { separe_note.set_text(form8.Text1.text()); };
   form8.Text2.on_change = [this] { aligne_note.set_text(form8.Text2.text()); };
   form8.Valider.on_click = [this] { form8_Valider_Click(); };
+  form8.Annuler.on_click = [this] { form8_Annuler_Click(); };
 
   Apercu_window.hide();
   Apercu.on_click = [this] { Apercu_Click(); };
@@ -84,11 +86,56 @@ void Form1::wire_controls() {
 }
 
 void Form1::append_message(const std::string& message) {
+  end_status_line();
   Label_defautP.set_text(Label_defautP.text() + message + "\r\n");
 }
 
 void Form1::replace_messages(const std::string& text) {
+  status_line_.reset();
   Label_defautP.set_text(text);
+}
+
+namespace {
+
+bool blank(const std::string& line) {
+  return line.find_first_not_of(' ') == std::string::npos;
+}
+
+}  // namespace
+
+bool Form1::status_line_last() const {
+  if (!status_line_) return false;
+  const std::string& text = Label_defautP.text();
+  const std::string& shown = status_line_->shown;
+  return text.size() == status_line_->start + shown.size() + 2 &&
+         text.compare(status_line_->start, shown.size(), shown) == 0 &&
+         text.compare(text.size() - 2, 2, "\r\n") == 0;
+}
+
+void Form1::show_status_line(const std::string& line) {
+  std::string text = Label_defautP.text();
+  if (status_line_last()) {
+    text.resize(status_line_->start);
+  } else {
+    status_line_ = StatusLine{};
+  }
+  status_line_->start = text.size();
+  status_line_->shown = line;
+  if (!blank(line)) status_line_->status = line;
+  Label_defautP.set_text(text + line + "\r\n");
+}
+
+void Form1::end_status_line() {
+  if (status_line_last() && blank(status_line_->shown)) {
+    // Left blank by the blinking: the line keeps the status it showed, or goes when it
+    // showed none yet.
+    std::string text = Label_defautP.text();
+    text.resize(status_line_->start);
+    if (!status_line_->status.empty()) text += status_line_->status + "\r\n";
+    status_line_.reset();
+    Label_defautP.set_text(text);
+  }
+  status_line_.reset();
 }
 
 void Form1::Form_Load() {
@@ -137,12 +184,13 @@ void Form1::quitter_Click() {
   attente(ports.loop, 100);
 }
 
+// The status line blinks on one line of the service messages: blank, then the status text.
 void Form1::Timer1_Timer() {
   if (!clignote) {
-    append_message(" ");
+    show_status_line(" ");
     clignote = true;
   } else {
-    append_message(msg_variable.text());
+    show_status_line(msg_variable.text());
     clignote = false;
   }
 }

@@ -146,6 +146,11 @@ class Form1 {
   // Appends the message and CR LF; replaces the whole text.
   void append_message(const std::string& message);
   void replace_messages(const std::string& text);
+  // The status line of a long operation (Timer1's blinking "Test en cours - ..."): the first
+  // call appends it, the next ones replace that same last line instead of adding lines, as
+  // long as nothing else was written after it. Any other message ends it; a line it left
+  // blank then shows the last status it held (or goes, when it held none).
+  void show_status_line(const std::string& line);
 
   // ---------------------------------------------------------------- start-up and quit
   bool clignote = false;
@@ -195,6 +200,7 @@ class Form1 {
   void Midi_channel_Click(int index);
   void option32N_Click();
   void form2_Valider_Click();
+  void form2_Annuler_Click();
   // After a scale or channel box changed: the "Rafraichir" prompt. append: append the message
   // (after a mode42 change), else replace the service messages.
   void reload_prompt(bool append);
@@ -217,6 +223,7 @@ class Form1 {
   bool run_exchange(const std::function<void()>& body);
   void traite_midi_Click();
   void form8_Valider_Click();
+  void form8_Annuler_Click();
   // The separation and alignment passes on Liste1.
   void separation_pass();
   void alignment_pass();
@@ -295,6 +302,11 @@ class Form1 {
   void connexion_on();
   void connexion_off();
   void port_Change();
+  // The user confirmed a port text in the box (Enter, leaving it after typing, choosing an
+  // entry): a new text runs the port change once; the same text again (again: Enter or an
+  // entry chosen) tries the port once more while the link is not open. Typing alone tries
+  // nothing, so that each try says "Numéro de port non valide..." once.
+  void port_confirmed(const std::string& text, bool again);
   void Label2_Click();  // the port scan
   // Start-up's port step: open the saved port, or scan when it does not open.
   void start_link();
@@ -408,6 +420,14 @@ class Form1 {
   void card_image_dropped();
 
  private:
+  struct StatusLine {
+    std::size_t start = 0;  // where the line begins in the service messages
+    std::string shown;      // what it shows now
+    std::string status;     // the last status text it showed (not a blank)
+  };
+  std::optional<StatusLine> status_line_;
+  bool status_line_last() const;
+  void end_status_line();
   std::vector<std::unique_ptr<CheckBox>> midi_channel_;
   std::vector<std::unique_ptr<Label>> num_canal_;
   void wire_controls();

@@ -7,6 +7,7 @@
 #include "base/file_read.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "base/utf8_path.h"
 #include "midi/listing.h"
 #include "score/card_image.h"
 #include "score/extraction.h"
@@ -39,17 +40,17 @@ void Form1::Ouvre_midi_Click() {
   try {
     Sauve_params_reg();
     if (!recharger_fichier) {
-      chemin_midi = ports.dialogs.open_file(kDialogTitle, kFilter, dossier_donnees.string());
+      chemin_midi = ports.dialogs.open_file(kDialogTitle, kFilter, utf8_from_path(dossier_donnees));
       if (chemin_midi.empty()) return;
     }
     ActivityScope opening(*this, Activity::opening_midi);
     ports.dialogs.set_busy(true);
     Label4.set_caption(chemin_midi);
-    Titre.set_text(std::filesystem::path(chemin_midi).filename().string());
+    Titre.set_text(utf8_from_path(path_from_utf8(chemin_midi).filename()));
     if (Midi_channel(9).value()) Titre.set_text("Pc" + utf8_left(Titre.text(), 7));
 
-    const std::string bytes = read_regular_file(std::filesystem::path(chemin_midi), kMidiFileLimit,
-                                                score::kMsgUnreadableMidi);
+    const std::string bytes =
+        read_regular_file(path_from_utf8(chemin_midi), kMidiFileLimit, score::kMsgUnreadableMidi);
     // The notes are taken from the listing while it is made: nothing else of it is needed.
     std::array<bool, 16> ticked{};
     for (int i = 0; i < 16; ++i) ticked[static_cast<std::size_t>(i)] = Midi_channel(i).value();
@@ -122,18 +123,6 @@ void Form1::Ouvre_midi_Click() {
   }
   ports.dialogs.set_busy(false);
   recharger_fichier = false;
-}
-
-void Form1::traite_midi_Click() {
-  form8.Text1.set_text(separe_note.text());
-  form8.Text2.set_text(aligne_note.text());
-  form8.window.move(window.left + 400, window.top - 400);
-  form8.window.show();
-}
-
-void Form1::form8_Valider_Click() {
-  Sauve_params_reg();
-  form8.window.hide();
 }
 
 }  // namespace solmir

@@ -3,6 +3,7 @@
 // every parameter. Each says what it did in the service messages.
 #include "app/board_config.h"
 #include "app/form1.h"
+#include "base/utf8_path.h"
 #include "board/params.h"
 
 namespace solmir {
@@ -30,7 +31,7 @@ bool order_table_29_32(Form1& f, const std::string& path) {
   // The table's notes are ranks in the 29-note scale.
   if (f.mode42.value()) f.mode42.set_value(false);
   if (f.Option32.value()) f.Option32.set_value(false);
-  const auto table = board::read_order_table_29_32(path, f.table_notes);
+  const auto table = board::read_order_table_29_32(path_from_utf8(path), f.table_notes);
   if (!table) {
     f.ports.dialogs.message(board::kBoxTable2932);
     return false;
@@ -44,7 +45,7 @@ bool order_table_42_45(Form1& f, const std::string& path) {
   // The table's notes are ranks in the 42-note scale.
   if (f.Option32.value()) f.Option32.set_value(false);
   if (!f.mode42.value()) f.mode42.set_value(true);
-  const auto table = board::read_order_table_42_45(path, f.table_notes);
+  const auto table = board::read_order_table_42_45(path_from_utf8(path), f.table_notes);
   if (!table) {
     f.ports.dialogs.message(board::kBoxTable4245);
     return false;
@@ -55,7 +56,7 @@ bool order_table_42_45(Form1& f, const std::string& path) {
 }
 
 bool instruments_table(Form1& f, const std::string& path) {
-  const auto table = board::read_instrument_table(path);
+  const auto table = board::read_instrument_table(path_from_utf8(path));
   if (!table) {
     f.ports.dialogs.message(board::kBoxInstrus);
     return false;

@@ -7,6 +7,7 @@
 #include "app/board_config.h"
 #include "app/form1.h"
 #include "base/numbers.h"
+#include "base/utf8_path.h"
 #include "board/params.h"
 #include "board/utilities.h"
 #include "board/version.h"
@@ -160,7 +161,7 @@ void Form1::lecture_params() {
 std::string Form1::nom_fich_params(const std::string& extension) {
   const std::string filters = "Fichiers (*." + extension + ")|*." + extension + "|Tous (*.*)|*.*";
   return ports.dialogs.open_file(board::kTitleParamsFile, filters,
-                                 (data_folder() / "Params").string());
+                                 utf8_from_path(data_folder() / "Params"));
 }
 
 void Form1::Form9_Check5_Click() {

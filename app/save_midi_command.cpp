@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "base/file_write.h"
 #include "base/numbers.h"
+#include "base/utf8_path.h"
 #include "midi/export.h"
 
 namespace solmir {
@@ -28,7 +29,7 @@ void Form1::Sauve_midi_Click() {
     ports.dialogs.message(last_failure);
     return;
   }
-  const std::string path = ports.dialogs.save_file(kTitle, kFilter, dossier_donnees.string(),
+  const std::string path = ports.dialogs.save_file(kTitle, kFilter, utf8_from_path(dossier_donnees),
                                                    Titre.text() + "_VELoR.mid");
   if (path.empty()) {
     ports.dialogs.set_busy(false);
@@ -44,7 +45,7 @@ void Form1::Sauve_midi_Click() {
   nb_octets_ecrits = x.nb_octets_ecrits;
   if (x.skipped_lines > 0)
     append_message(str_num(static_cast<std::int64_t>(x.skipped_lines)) + kSkipped);
-  if (write_whole_file(std::filesystem::path(path), x.bytes)) {
+  if (write_whole_file(path_from_utf8(path), x.bytes)) {
     ports.dialogs.message(kDone);
   } else {
     last_failure = kFailed + path;

@@ -133,6 +133,12 @@ void Form1::Option32_Click() {
 }
 
 void Form1::option32N_Click() {
+  // Opened again while open: what it opened with stays what Annuler puts back.
+  if (!form2.window.visible())
+    form2.opened = {{note30.text(), note31.text(), note32.text()},
+                    Check_marque.value(),
+                    Check_boucle.value(),
+                    Option32.value()};
   form2.Text1.set_text(note30.text());
   form2.Text2.set_text(note31.text());
   form2.Text3.set_text(note32.text());
@@ -143,6 +149,15 @@ void Form1::option32N_Click() {
 }
 
 void Form1::form2_Valider_Click() {
+  // A note the board cannot take is said, and the dialog stays open to mend it.
+  for (const auto& [label, field] :
+       {std::pair{&form2.Label1, &form2.Text1}, std::pair{&form2.Label2, &form2.Text2},
+        std::pair{&form2.Label3, &form2.Text3}}) {
+    if (const auto problem = score::extra_note_problem(label->caption(), field->text())) {
+      ports.dialogs.message(*problem);
+      return;
+    }
+  }
   if (!mode42.value()) Option32.set_value(true);
   Sauve_params_reg();
   for (TextBox* t : {&form2.Text1, &form2.Text2, &form2.Text3}) t->set_enabled(false);
@@ -152,6 +167,20 @@ void Form1::form2_Valider_Click() {
   options_validees = true;
   form2.window.hide();
   // The extra notes are in the note table now.
+  apply_state();
+}
+
+void Form1::form2_Annuler_Click() {
+  const score::Form2::Opened& o = form2.opened;
+  // The notes first, so that the scale rules below rebuild the table from them; the boxes
+  // next (each may tick 32 notes); 32 notes last.
+  form2.Text1.set_text(o.notes[0]);
+  form2.Text2.set_text(o.notes[1]);
+  form2.Text3.set_text(o.notes[2]);
+  form2.Check1.set_value(o.marks);
+  form2.Check2.set_value(o.looping);
+  Option32.set_value(o.option32);
+  form2.window.hide();
   apply_state();
 }
 

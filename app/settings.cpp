@@ -8,6 +8,7 @@
 #include "app/form1.h"
 #include "base/file_read.h"
 #include "base/numbers.h"
+#include "base/utf8_path.h"
 
 namespace solmir {
 
@@ -146,7 +147,7 @@ void Form1::write_log(const std::vector<std::string>& lines, bool replace) {
   std::ofstream out(log_file, std::ios::binary | (replace ? std::ios::trunc : std::ios::app));
   for (const std::string& l : lines) out << l << "\r\n";
   out.flush();
-  if (!out) append_message(kLogUnwritable + log_file.string());
+  if (!out) append_message(kLogUnwritable + utf8_from_path(log_file));
 }
 
 }  // namespace solmir

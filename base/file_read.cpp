@@ -1,4 +1,5 @@
 #include "base/file_read.h"
+#include "base/utf8_path.h"
 
 #include <fstream>
 
@@ -16,7 +17,7 @@ std::string size_text(std::uintmax_t bytes) {
 }  // namespace
 
 std::string file_too_large_message(const std::filesystem::path& path, std::uintmax_t limit) {
-  return "Fichier trop volumineux (plus de " + size_text(limit) + ") : " + path.string();
+  return "Fichier trop volumineux (plus de " + size_text(limit) + ") : " + utf8_from_path(path);
 }
 
 std::string read_regular_file(const std::filesystem::path& path, std::uintmax_t limit,
@@ -24,23 +25,26 @@ std::string read_regular_file(const std::filesystem::path& path, std::uintmax_t 
   std::error_code ec;
   const auto st = std::filesystem::status(path, ec);
   if (st.type() == std::filesystem::file_type::not_found)
-    throw FileReadFailure(FileReadProblem::missing, unreadable_prefix + path.string());
-  if (ec) throw FileReadFailure(FileReadProblem::unreadable, unreadable_prefix + path.string());
+    throw FileReadFailure(FileReadProblem::missing, unreadable_prefix + utf8_from_path(path));
+  if (ec)
+    throw FileReadFailure(FileReadProblem::unreadable, unreadable_prefix + utf8_from_path(path));
   if (st.type() != std::filesystem::file_type::regular)
-    throw FileReadFailure(
-        FileReadProblem::not_regular,
-        "Ce n'est pas un fichier ordinaire (dossier, tube ou périphérique) : " + path.string());
+    throw FileReadFailure(FileReadProblem::not_regular,
+                          "Ce n'est pas un fichier ordinaire (dossier, tube ou périphérique) : " +
+                              utf8_from_path(path));
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) throw FileReadFailure(FileReadProblem::unreadable, unreadable_prefix + path.string());
+  if (ec)
+    throw FileReadFailure(FileReadProblem::unreadable, unreadable_prefix + utf8_from_path(path));
   if (size > limit)
     throw FileReadFailure(FileReadProblem::too_large, file_too_large_message(path, limit));
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileReadFailure(FileReadProblem::unreadable, unreadable_prefix + path.string());
+  if (!in)
+    throw FileReadFailure(FileReadProblem::unreadable, unreadable_prefix + utf8_from_path(path));
   // The file may change while it is read: never more than the limit, whatever its size now.
   std::string bytes(static_cast<std::size_t>(size), '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(size));
   if (in.bad())
-    throw FileReadFailure(FileReadProblem::unreadable, unreadable_prefix + path.string());
+    throw FileReadFailure(FileReadProblem::unreadable, unreadable_prefix + utf8_from_path(path));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   if (in.gcount() == static_cast<std::streamsize>(size) && size < limit) {
     // Whatever grew since the size was taken, up to the limit.

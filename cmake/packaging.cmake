@@ -67,6 +67,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs need, from the binaries themselves (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own dialogs (file dialogs, buttons) in French: Qt's translations, read at run time.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 # avrdude uploads the reader board's firmware; everything else works without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS avrdude)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -9,6 +9,7 @@
 
 #include "base/inpout.h"
 #include "base/numbers.h"
+#include "base/utf8_path.h"
 
 namespace solmir::firmware {
 
@@ -106,9 +107,10 @@ std::string shell_script(const UploadFiles& f, const std::string& device, const 
   return "#!/bin/sh\n"
          "# Written by Solmir for each firmware upload; its exit status is avrdude's.\n"
          "cd " +
-         shell_quoted(f.uploader.string()) + " || exit 1\n" + "avrdude -v -pm328p -carduino -P" +
-         shell_quoted(device) + " -b" + baud + " -D -Uflash:w:" + shell_quoted(f.image.string()) +
-         ":i >" + shell_quoted(f.log.string()) + " 2>&1\n";
+         shell_quoted(utf8_from_path(f.uploader)) + " || exit 1\n" +
+         "avrdude -v -pm328p -carduino -P" + shell_quoted(device) + " -b" + baud +
+         " -D -Uflash:w:" + shell_quoted(utf8_from_path(f.image)) + ":i >" +
+         shell_quoted(utf8_from_path(f.log)) + " 2>&1\n";
 }
 
 std::string failure_reason(const std::string& report) {
@@ -194,9 +196,9 @@ UploadResult upload_firmware(const UploadRequest& rq, ProcessRunner& runner,
   prompts.release_port();
   std::filesystem::remove(files.log, ec);
   if (rq.form == ScriptForm::batch) {
-    r.code = execute_et_attend(runner, "cmd.exe", {"/c", files.script.string()});
+    r.code = execute_et_attend(runner, "cmd.exe", {"/c", utf8_from_path(files.script)});
   } else {
-    r.code = execute_et_attend(runner, "/bin/sh", {files.script.string()});
+    r.code = execute_et_attend(runner, "/bin/sh", {utf8_from_path(files.script)});
   }
   prompts.take_port_back();
 
@@ -222,16 +224,16 @@ UploadReport report_of(const UploadResult& r) {
       rep.box = kBoxNoPort;
       break;
     case UploadOutcome::script_unwritable:
-      rep.box = kBoxScriptUnwritable + r.files.script.string() + "\r\n";
+      rep.box = kBoxScriptUnwritable + utf8_from_path(r.files.script) + "\r\n";
       break;
     case UploadOutcome::image_missing:
-      rep.box = kBoxImageMissing + r.files.image.string() + "\r\n";
+      rep.box = kBoxImageMissing + utf8_from_path(r.files.image) + "\r\n";
       break;
     case UploadOutcome::uploaded:
       rep.lines.push_back(kMsgUploadDone);
       break;
     case UploadOutcome::not_started:
-      rep.lines.push_back(kMsgScriptNotStarted + r.files.script.string());
+      rep.lines.push_back(kMsgScriptNotStarted + utf8_from_path(r.files.script));
       break;
     case UploadOutcome::avrdude_missing:
       rep.lines.push_back(kMsgAvrdudeMissing);
@@ -241,7 +243,7 @@ UploadReport report_of(const UploadResult& r) {
       // The shell form keeps avrdude's report: why it failed, and where to read the rest.
       if (r.form == ScriptForm::shell) {
         if (!r.reason.empty()) rep.lines.push_back(r.reason);
-        rep.lines.push_back(kMsgUploadLog + r.files.log.string());
+        rep.lines.push_back(kMsgUploadLog + utf8_from_path(r.files.log));
       }
       break;
   }

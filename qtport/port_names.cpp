@@ -3,6 +3,7 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 namespace solmir::qt {
@@ -65,6 +66,45 @@ std::vector<std::string> list_port_devices(const std::filesystem::path& dev_dir)
 #endif
   std::sort(found.begin(), found.end());
   return found;
+}
+
+std::vector<PortEntry> list_port_entries(const std::filesystem::path& dev_dir) {
+  // What the system says of each port, by device (Linux: its path; Windows: "COM3").
+  std::vector<std::pair<std::string, std::string>> known;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    QString about = info.description();
+    if (!info.manufacturer().isEmpty() && !about.contains(info.manufacturer()))
+      about = about.isEmpty() ? info.manufacturer() : about + ", " + info.manufacturer();
+#ifdef _WIN32
+    known.emplace_back(info.portName().toStdString(), about.toStdString());
+#else
+    known.emplace_back(info.systemLocation().toStdString(), about.toStdString());
+#endif
+  }
+  auto about_of = [&known](const std::string& device) {
+    for (const auto& [d, about] : known)
+      if (d == device) return about;
+    return std::string();
+  };
+  std::vector<PortEntry> out;
+  for (const std::string& device : list_port_devices(dev_dir))
+    out.push_back({port_text_for_device(device, dev_dir), device, about_of(device)});
+  std::error_code ec;
+  const bool system_dev = std::filesystem::equivalent(dev_dir, "/dev", ec);
+  if (system_dev) {
+    for (const auto& [device, about] : known) {
+      const bool listed = std::any_of(out.begin(), out.end(),
+                                      [&](const PortEntry& e) { return e.device == device; });
+      if (!listed) out.push_back({port_text_for_device(device, dev_dir), device, about});
+    }
+  }
+  auto number = [](const PortEntry& e) {
+    return all_digits(e.text) ? std::stol(e.text) : std::numeric_limits<long>::max();
+  };
+  std::stable_sort(out.begin(), out.end(), [&](const PortEntry& a, const PortEntry& b) {
+    return number(a) != number(b) ? number(a) < number(b) : a.text < b.text;
+  });
+  return out;
 }
 
 std::string port_text_for_device(const std::string& device, const std::filesystem::path& dev_dir,

@@ -26,4 +26,18 @@ std::vector<std::string> list_port_devices(const std::filesystem::path& dev_dir)
 std::string port_text_for_device(const std::string& device, const std::filesystem::path& dev_dir,
                                  bool removed = false);
 
+// A serial port the `port` box offers: the text the box takes for it (port_text_for_device),
+// its device, and what the system says of it ("Arduino Uno", a maker's name), maybe empty.
+struct PortEntry {
+  std::string text;
+  std::string device;
+  std::string description;
+};
+
+// The serial ports present now, for the list of the `port` box: the numbered devices of
+// dev_dir (list_port_devices), then, when dev_dir is the system's own device folder, every
+// other serial port the system knows (a Raspberry Pi's UART, a Bluetooth port, ...), which
+// only its path reaches. Sorted by number, then by path.
+std::vector<PortEntry> list_port_entries(const std::filesystem::path& dev_dir);
+
 }  // namespace solmir::qt

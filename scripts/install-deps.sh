@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl1-mesa-dev
+  # Qt's own dialogs in French (the window loads them under a French locale).
+  qt6-translations-l10n
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev clang-format
   midicsv python3 python3-mido

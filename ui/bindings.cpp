@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -13,6 +15,8 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QValidator>
 #include <QWidget>
 #include <algorithm>
@@ -41,6 +45,17 @@ QString qs(const std::string& s) {
 QString literal(const std::string& s) {
   return qs(s).replace('&', "&&");
 }
+
+}  // namespace
+
+QString with_mnemonic(const std::string& caption, QChar letter) {
+  QString t = literal(caption);
+  const qsizetype at = t.indexOf(letter, 0, Qt::CaseInsensitive);
+  if (at >= 0) t.insert(at, '&');
+  return t;
+}
+
+namespace {
 
 QColor rgb(std::uint32_t c) {
   return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
@@ -95,6 +110,7 @@ class WindowMirror : public QObject {
     }
     if (!mirror_visible_) return;
     if (model_.visible() && !widget_->isVisible()) {
+      centre_over_parent();
       widget_->show();
       widget_->raise();
       widget_->activateWindow();
@@ -135,6 +151,18 @@ class WindowMirror : public QObject {
     return px == minimum_px && twips_to_px(model_twips, dpi) < minimum_px;
   }
 
+  // A dialog opens centred over the window it belongs to (kept on the screen).
+  void centre_over_parent() {
+    QWidget* parent = widget_->parentWidget() ? widget_->parentWidget()->window() : nullptr;
+    if (!parent || !parent->isVisible()) return;
+    // A dialog of fixed size takes it now; another window keeps the size it was given.
+    if (widget_->layout() && widget_->layout()->sizeConstraint() == QLayout::SetFixedSize)
+      widget_->adjustSize();
+    const QRect over = parent->frameGeometry();
+    const QSize size = widget_->frameGeometry().size();
+    widget_->move(on_screen(over.center() - QPoint(size.width() / 2, size.height() / 2)));
+  }
+
   // A dialog placed above or left of the screen (beside a window near the edge) is moved back
   // onto it.
   QPoint on_screen(QPoint p) const {
@@ -156,6 +184,27 @@ class WindowMirror : public QObject {
   int applied_l_ = model_.left, applied_t_ = model_.top;
   int applied_w_ = 0, applied_h_ = 0;
 };
+
+// A dialog at least as wide as its title bar needs: the caption, in the bold font window
+// managers use, and room for the window's icon and its buttons. Its layout holds a blank
+// row of that width, updated when the caption changes.
+void fit_title(QWidget* w) {
+  auto* box = qobject_cast<QBoxLayout*>(w->layout());
+  if (!box) return;
+  auto* strut = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+  box->addSpacerItem(strut);
+  auto update = [w, box, strut](const QString& title) {
+    QFont bold = w->font();
+    bold.setBold(true);
+    const int bar = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+    const int width = QFontMetrics(bold).horizontalAdvance(title) + 5 * bar;
+    const QMargins m = box->contentsMargins();
+    strut->changeSize(width - m.left() - m.right(), 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    box->invalidate();
+  };
+  update(w->windowTitle());
+  QObject::connect(w, &QWidget::windowTitleChanged, w, update);
+}
 
 }  // namespace
 
@@ -209,6 +258,23 @@ void Bindings::text(TextBox& box, QLineEdit* w) {
   });
   QObject::connect(w, &QLineEdit::textEdited, w, [this, &box](const QString& t) {
     guard_.run(box.name(), [&box, t] { box.set_text(t.toStdString()); });
+  });
+}
+
+void Bindings::port_list(TextBox& box, PortBox* w,
+                         std::function<void(const std::string&, bool)> confirm) {
+  common(box, w);
+  watch(box, [&box, w] {
+    const QSignalBlocker block(w);
+    const QString t = qs(box.text());
+    if (w->currentText() != t) {
+      w->setEditText(t);
+      w->lineEdit()->setCursorPosition(0);
+    }
+    mirror_state(box, w);
+  });
+  QObject::connect(w, &PortBox::confirmed, w, [this, &box, confirm](const QString& t, bool again) {
+    guard_.run(box.name(), [confirm, t, again] { confirm(t.toStdString(), again); });
   });
 }
 
@@ -268,6 +334,11 @@ void Bindings::action(MenuEntry& entry, QAction* a) {
   action(entry, a, [this, &entry] { guard_.run(entry.caption(), [&entry] { entry.click(); }); });
 }
 
+void Bindings::action(MenuEntry& entry, QAction* a, QChar mnemonic) {
+  action(entry, a, [this, &entry] { guard_.run(entry.caption(), [&entry] { entry.click(); }); });
+  watch(entry, [&entry, a, mnemonic] { a->setText(with_mnemonic(entry.caption(), mnemonic)); });
+}
+
 void Bindings::action(MenuEntry& entry, QAction* a, std::function<void()> instead) {
   a->setObjectName(qs(entry.name()));
   if (!entry.tooltip().empty()) a->setToolTip(qs(entry.tooltip()));
@@ -313,6 +384,7 @@ void Bindings::messages(TextBox& box, MessagesView* w) {
 
 void Bindings::window(Window& window, QWidget* w, bool mirror_visible) {
   w->setObjectName(qs(window.name()));
+  if (mirror_visible) fit_title(w);
   auto* mirror = new WindowMirror(window, w, guard_, mirror_visible);
   QPointer<QWidget> alive(w);
   watch(window, [mirror, alive] {

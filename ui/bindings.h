@@ -4,6 +4,7 @@
 // change back); what the user does goes to the control through the command guard.
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -23,7 +24,12 @@ class QWidget;
 namespace solmir::ui {
 
 class MessagesView;
+class PortBox;
 class ShapeWidget;
+
+// A caption with Qt's mnemonic mark before the first `letter` (any case), its own '&' kept as
+// written: ("?", '?') -> "&?".
+QString with_mnemonic(const std::string& caption, QChar letter);
 
 // Twips (1/1440 inch) and the pixels of a widget's screen.
 int twips_to_px(int twips, double dpi);
@@ -41,6 +47,10 @@ class Bindings {
 
   void check(CheckBox& box, QAbstractButton* widget);
   void text(TextBox& box, QLineEdit* widget);
+  // A text box shown as an editable list: the model's text is shown in it; a text the user
+  // confirms goes to `confirm` (again: Enter or an entry chosen).
+  void port_list(TextBox& box, PortBox* widget,
+                 std::function<void(const std::string& text, bool again)> confirm);
   // A list of fixed entries: each choice of the user goes to the list, also of the entry shown.
   void combo(ComboBox& box, QComboBox* widget);
   void button(Button& button, QAbstractButton* widget);
@@ -52,6 +62,8 @@ class Bindings {
   // A menu entry whose triggering runs `instead` rather than the entry's click (quitting also
   // ends the window's event loop).
   void action(MenuEntry& entry, QAction* action, std::function<void()> instead);
+  // A menu entry of the menu bar reached with Alt and `mnemonic`, a character of its caption.
+  void action(MenuEntry& entry, QAction* action, QChar mnemonic);
   void progress(ProgressBar& bar, QProgressBar* widget);
   void shape(Shape& shape, ShapeWidget* widget);
   void messages(TextBox& box, MessagesView* widget);

@@ -9,7 +9,9 @@
 namespace solmir::ui {
 
 // One Qt filter per pair, in order: the name without any "(...)" it ends with, then the pair's
-// own patterns in parentheses. A name without patterns keeps "*".
+// own patterns in parentheses, each in the cases names are found in ("*.mid" gives
+// "*.mid *.MID *.Mid *.midi *.MIDI *.Midi", "*.*" gives "*"). A name without patterns keeps
+// "*"; a plain "Fichiers" of MIDI patterns says "Fichiers MIDI".
 QStringList qt_filters(const std::string& filters);
 
 // The extension of the first filter's first pattern when it is a plain "*.ext" ("mid"),

@@ -32,20 +32,33 @@ QLineEdit* number_field(QWidget* parent) {
   return e;
 }
 
-// The dialog's confirm button, the default one, on the right of its own row.
-QHBoxLayout* valider_row(Button& model, Bindings& b, QWidget* parent) {
+// The dialog's confirm button, the default one, and its Annuler, on the right of their row.
+QHBoxLayout* buttons_row(Button& valider_model, Button& annuler_model, Bindings& b,
+                         QWidget* parent) {
   auto* valider = new QPushButton(parent);
   valider->setDefault(true);
-  b.button(model, valider);
+  b.button(valider_model, valider);
+  auto* annuler = new QPushButton(parent);
+  annuler->setAutoDefault(false);
+  b.button(annuler_model, annuler);
   auto* row = new QHBoxLayout;
   row->addStretch();
   row->addWidget(valider);
+  row->addWidget(annuler);
   return row;
 }
 
 }  // namespace
 
-Form2Window::Form2Window(score::Form2& m, Bindings& b, QWidget* parent) : QDialog(parent) {
+CancellableDialog::CancellableDialog(Button& annuler, Bindings& bindings, QWidget* parent)
+    : QDialog(parent), annuler_(annuler), bindings_(bindings) {}
+
+void CancellableDialog::reject() {
+  bindings_.guard().run(annuler_.caption(), [this] { annuler_.click(); });
+}
+
+Form2Window::Form2Window(score::Form2& m, Bindings& b, QWidget* parent)
+    : CancellableDialog(m.Annuler, b, parent) {
   auto* frame = new QGroupBox(this);
   auto* grid = new QGridLayout(frame);
   Label* labels[3] = {&m.Label1, &m.Label2, &m.Label3};
@@ -71,7 +84,7 @@ Form2Window::Form2Window(score::Form2& m, Bindings& b, QWidget* parent) : QDialo
   options->addWidget(loop);
   options->addStretch();
 
-  QHBoxLayout* buttons = valider_row(m.Valider, b, this);
+  QHBoxLayout* buttons = buttons_row(m.Valider, m.Annuler, b, this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(frame);
@@ -186,7 +199,8 @@ Form4Window::Form4Window(board::Form4& m, Bindings& b, QWidget* parent) : QDialo
   b.window(m.window, this, true);
 }
 
-Form8Window::Form8Window(score::Form8& m, Bindings& b, QWidget* parent) : QDialog(parent) {
+Form8Window::Form8Window(score::Form8& m, Bindings& b, QWidget* parent)
+    : CancellableDialog(m.Annuler, b, parent) {
   auto* grid = new QGridLayout;
   Label* labels[2] = {&m.Label1, &m.Label2};
   TextBox* fields[2] = {&m.Text1, &m.Text2};
@@ -210,7 +224,7 @@ Form8Window::Form8Window(score::Form8& m, Bindings& b, QWidget* parent) : QDialo
     widest = std::max(widest, note->fontMetrics().horizontalAdvance(part));
   note->setFixedWidth(widest + note->fontMetrics().averageCharWidth() * 2);
 
-  QHBoxLayout* buttons = valider_row(m.Valider, b, this);
+  QHBoxLayout* buttons = buttons_row(m.Valider, m.Annuler, b, this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);

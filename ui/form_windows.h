@@ -6,6 +6,7 @@
 #include <QDialog>
 
 namespace solmir {
+class Button;
 struct Form3;
 class Form1;
 namespace board {
@@ -21,7 +22,19 @@ namespace solmir::ui {
 
 class Bindings;
 
-class Form2Window : public QDialog {
+// A dialog whose close box and Escape do what its Annuler button does.
+class CancellableDialog : public QDialog {
+  Q_OBJECT
+ public:
+  CancellableDialog(solmir::Button& annuler, Bindings& bindings, QWidget* parent);
+  void reject() override;
+
+ private:
+  solmir::Button& annuler_;
+  Bindings& bindings_;
+};
+
+class Form2Window : public CancellableDialog {
   Q_OBJECT
  public:
   Form2Window(score::Form2& model, Bindings& bindings, QWidget* parent);
@@ -40,7 +53,7 @@ class Form4Window : public QDialog {
   Form4Window(board::Form4& model, Bindings& bindings, QWidget* parent);
 };
 
-class Form8Window : public QDialog {
+class Form8Window : public CancellableDialog {
   Q_OBJECT
  public:
   Form8Window(score::Form8& model, Bindings& bindings, QWidget* parent);

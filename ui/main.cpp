@@ -2,9 +2,7 @@
 // start-up as "Ouvrir fichier Midi..." opens it, without the file dialog.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <cstdio>
 #include <memory>
 
@@ -80,11 +78,8 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
-  // Qt's own texts (file dialogs) in French when the translations are installed.
-  QTranslator qt_texts;
-  if (qt_texts.load(QLocale(QLocale::French), "qtbase", "_",
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qt_texts);
+  // Qt's own texts (file dialogs, boxes) in French under a French locale.
+  solmir::ui::install_qt_translations(QLocale::system());
 
   solmir::ui::QtDialogs dialogs;
   solmir::qt::QtSettingsStore settings;
@@ -101,9 +96,11 @@ int main(int argc, char** argv) {
   solmir::qt::DeviceWatcher watcher;
   if (!link.virtual_board) {
     watcher.on_arrival = [&](const std::string& p) {
+      window.refresh_ports();
       window.run_guarded([&] { form.device_arrival(p); });
     };
     watcher.on_removal = [&](const std::string& p) {
+      window.refresh_ports();
       window.run_guarded([&] { form.device_removal(p); });
     };
     watcher.start();

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "app/form1.h"
+#include "qtport/port_names.h"
 #include "ui/board_windows.h"
 #include "ui/form_windows.h"
 #include "ui/preview_window.h"
@@ -92,22 +93,29 @@ MainWindow::~MainWindow() {
   form_.card_player = nullptr;
 }
 
+// The keyboard: Alt+F, Alt+O and Alt+? open the menu bar's "Fichier", "Outils" and "?" (the
+// letters leave Alt+R and Alt+T to the window's own shortcuts, Form_KeyDown); Ctrl+O opens a
+// MIDI file, Ctrl+P the preview, Ctrl+Q quits as "Quitter" does, F1 shows the About box.
 void MainWindow::build_menus() {
   Form1& f = form_;
-  QMenu* fichier = menuBar()->addMenu("Fichier");
+  QMenu* fichier = menuBar()->addMenu("&Fichier");
   fichier->setObjectName("Fichier");
-  bindings_.action(f.Ouvre_midi, fichier->addAction(QString()));
+  QAction* ouvrir = fichier->addAction(QString());
+  bindings_.action(f.Ouvre_midi, ouvrir);
+  ouvrir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   bindings_.action(f.Sauve_midi, fichier->addAction(QString()));
   bindings_.action(f.Ecoute_carte, fichier->addAction(QString()));
   build_sound_menu(fichier->addMenu("Son"));
   bindings_.action(f.traite_midi, fichier->addAction(QString()));
   QAction* apercu = fichier->addAction(QString());
   bindings_.action(f.Apercu, apercu);
-  apercu->setShortcut(QKeySequence("Ctrl+P"));
+  apercu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   fichier->addSeparator()->setObjectName("separe00");
-  bindings_.action(f.quitter, fichier->addAction(QString()), [this] { quit(); });
+  QAction* quitter = fichier->addAction(QString());
+  bindings_.action(f.quitter, quitter, [this] { quit(); });
+  quitter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-  QMenu* outils = menuBar()->addMenu("Outils");
+  QMenu* outils = menuBar()->addMenu("&Outils");
   outils->setObjectName("Programmation");
   QMenu* atmega = outils->addMenu(QString());
   atmega->setObjectName("Atmega328");
@@ -119,7 +127,9 @@ void MainWindow::build_menus() {
   bindings_.action(f.option32N, outils->addAction(QString()));
 
   // "?" is an entry of the menu bar itself.
-  bindings_.action(f.apropos, menuBar()->addAction(QString()));
+  QAction* apropos = menuBar()->addAction(QString());
+  bindings_.action(f.apropos, apropos, QChar('?'));
+  apropos->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 // The organ sound of "Écouter": one ticked entry of the list `Son`.
@@ -167,30 +177,40 @@ QWidget* MainWindow::build_programmer() {
   QGroupBox* g = group("Programmateur", "cadre_programmateur", nullptr);
   auto* grid = new QGridLayout(g);
   tighten(grid);
-  grid->setHorizontalSpacing(6);
+  grid->setContentsMargins(4, 2, 4, 4);
+  grid->setHorizontalSpacing(4);
 
   // Column 0: the port and its lamp, the title, the progress and the time estimate.
   auto* port_label = new ClickableLabel(g);
   bindings_.label(f.Label2, port_label);
   // A click on the label looks for the board on every port.
   port_label->setToolTip("Cliquer pour rechercher le port de la carte");
-  auto* port = short_box("000", g);
-  bindings_.text(f.port, port);
+  auto* port = new PortBox(g);
+  port_box_ = port;
+  port->before_popup = [this] { refresh_ports(); };
+  // A port number, as the box holds it on Linux and Windows alike (a device path scrolls; the
+  // list shows it whole).
+  port->fit_text("00");
+  bindings_.port_list(f.port, port, [this](const std::string& text, bool again) {
+    form_.port_confirmed(text, again);
+  });
+  refresh_ports();
   port_label->setBuddy(port);
   auto* lamp = new ShapeWidget(g);
   bindings_.shape(f.Shape1, lamp);
   auto* title_label = new QLabel(g);
   bindings_.label(f.Label3, title_label);
   auto* title = new QLineEdit(g);
-  title->setFixedWidth(title->fontMetrics().averageCharWidth() * 10 + 10);
+  // Ten characters: what the card keeps of a title.
+  title->setFixedWidth(title->fontMetrics().horizontalAdvance(QString(10, 'n')) + 8);
   bindings_.text(f.Titre, title);
   title_label->setBuddy(title);
   auto* fields = new QGridLayout;
-  fields->setHorizontalSpacing(4);
+  fields->setHorizontalSpacing(3);
   fields->setVerticalSpacing(4);
   fields->addWidget(port_label, 0, 0);
   auto* port_row = new QHBoxLayout;
-  port_row->setSpacing(6);
+  port_row->setSpacing(3);
   port_row->addWidget(port);
   port_row->addWidget(lamp);
   port_row->addStretch();
@@ -208,10 +228,16 @@ QWidget* MainWindow::build_programmer() {
   time->setReadOnly(true);
   time->setAlignment(Qt::AlignRight);
   bindings_.text(f.Text1, time);
+  // The countdown's unit beside it.
+  auto* unit = new QLabel("s", g);
+  unit->setObjectName("label_Text1");
+  unit->setToolTip(QString::fromStdString(f.Text1.tooltip()) + " (secondes)");
+  unit->setBuddy(time);
   auto* bar_row = new QHBoxLayout;
   bar_row->setSpacing(4);
   bar_row->addWidget(bar, 1);
   bar_row->addWidget(time);
+  bar_row->addWidget(unit);
   grid->addLayout(bar_row, 2, 0);
 
   // Columns 1 and 2: the scale, the piece, and the programming button.
@@ -264,7 +290,7 @@ QWidget* MainWindow::build_parameters() {
     auto* label = new QLabel(rows[i].caption, g);
     label->setObjectName(rows[i].name);
     label->setToolTip(rows[i].tip);
-    auto* box = short_box("0.000", g);
+    auto* box = short_box("0.00", g);
     box->setAlignment(Qt::AlignRight);
     bindings_.text(*rows[i].box, box);
     label->setBuddy(box);
@@ -350,6 +376,17 @@ void MainWindow::open_midi(const QString& path) {
     form_.recharger_fichier = true;
     form_.Ouvre_midi_Click();
   });
+}
+
+void MainWindow::refresh_ports() {
+  std::vector<PortBox::Entry> entries;
+  for (const qt::PortEntry& e : qt::list_port_entries(qt::default_device_dir())) {
+    QString detail = QString::fromStdString(e.device);
+    if (!e.description.empty()) detail += " (" + QString::fromStdString(e.description) + ")";
+    if (e.device == e.text) detail = QString::fromStdString(e.description);
+    entries.push_back({QString::fromStdString(e.text), detail});
+  }
+  port_box_->set_entries(entries);
 }
 
 void MainWindow::run_guarded(const std::function<void()>& task) {

@@ -27,6 +27,7 @@ class Form6Window;
 class Form9Window;
 class QtCardPlayer;
 class PreviewWindow;
+class PortBox;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -46,6 +47,8 @@ class MainWindow : public QMainWindow {
   // Runs work posted on the event loop (the status timer's ticks, the link's waits) as the
   // window's own commands run: a failure is reported, the pointer restored.
   void run_guarded(const std::function<void()>& task);
+  // Looks for the serial ports again, for the list of "Port COM" (a device came or went).
+  void refresh_ports();
 
   Form2Window* form2_window() const { return form2_; }
   Form3Window* form3_window() const { return form3_; }
@@ -83,6 +86,7 @@ class MainWindow : public QMainWindow {
   Form9Window* form9_ = nullptr;
   QtCardPlayer* card_player_ = nullptr;
   PreviewWindow* preview_ = nullptr;
+  PortBox* port_box_ = nullptr;
   bool quit_done_ = false;
 };
 

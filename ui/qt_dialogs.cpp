@@ -3,12 +3,24 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "ui/file_filters.h"
 
 namespace solmir::ui {
+
+QTranslator* install_qt_translations(const QLocale& locale) {
+  if (locale.language() != QLocale::French) return nullptr;
+  auto* t = new QTranslator(qApp);
+  if (!t->load(locale, "qt", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(t)) {
+    delete t;
+    return nullptr;
+  }
+  return t;
+}
 
 QString box_text(const std::string& text) {
   QString t = QString::fromStdString(text);

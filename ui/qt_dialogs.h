@@ -2,7 +2,9 @@
 // questions are Yes/No with No as the default button.
 #pragma once
 
+#include <QLocale>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
 #include "base/ports.h"
@@ -34,6 +36,11 @@ class QtDialogs : public Dialogs {
   QPointer<QWidget> parent_;
   bool busy_ = false;
 };
+
+// Qt's own texts (the buttons and labels of its file dialogs and boxes) in the language of
+// `locale` when it is French and Qt's French translations are installed (Debian
+// qt6-translations-l10n). Returns the translator installed in the application, or nullptr.
+QTranslator* install_qt_translations(const QLocale& locale);
 
 // A message of the program as a box shows it: CR LF and lone CR become line ends, and the
 // line ends closing the text are dropped.

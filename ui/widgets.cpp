@@ -1,12 +1,19 @@
 #include "ui/widgets.h"
 
+#include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
+#include <algorithm>
 
 namespace solmir::ui {
 
@@ -64,6 +71,94 @@ void PathLabel::paintEvent(QPaintEvent*) {
 
 namespace {
 
+// The list of ports shows each entry's text, then its device and description.
+constexpr int kDetailRole = Qt::UserRole + 1;
+
+class PortEntryDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QString detail = index.data(kDetailRole).toString();
+    if (!detail.isEmpty()) option->text += QString::fromUtf8("  —  ") + detail;
+  }
+};
+
+}  // namespace
+
+PortBox::PortBox(QWidget* parent) : QComboBox(parent) {
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert);
+  // No completion: what the user types is the port tried, never a longer entry's text.
+  setCompleter(nullptr);
+  setItemDelegate(new PortEntryDelegate(this));
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
+  connect(this, &QComboBox::activated, this, [this](int i) {
+    if (entering_) return;
+    typed_ = false;
+    setEditText(itemText(i));
+    emit confirmed(itemText(i), true);
+  });
+}
+
+void PortBox::set_entries(const std::vector<Entry>& entries) {
+  const QString shown = currentText();
+  const bool was_typed = typed_;
+  const QSignalBlocker block(this);
+  clear();
+  for (const Entry& e : entries) {
+    addItem(e.text);
+    setItemData(count() - 1, e.detail, kDetailRole);
+    setItemData(count() - 1, e.detail, Qt::ToolTipRole);
+  }
+  setEditText(shown);
+  typed_ = was_typed;
+  // The list is as wide as its longest entry, whatever the width of the box.
+  int widest = 0;
+  for (int i = 0; i < count(); ++i) {
+    QString t = itemText(i);
+    const QString detail = itemData(i, kDetailRole).toString();
+    if (!detail.isEmpty()) t += QString::fromUtf8("  —  ") + detail;
+    widest = std::max(widest, view()->fontMetrics().horizontalAdvance(t));
+  }
+  view()->setMinimumWidth(widest + 4 * fontMetrics().averageCharWidth());
+}
+
+void PortBox::fit_text(const QString& sample) {
+  // The box's own room counts in 'X's.
+  const int x = std::max(1, fontMetrics().horizontalAdvance('X'));
+  setMinimumContentsLength((fontMetrics().horizontalAdvance(sample) + x - 1) / x);
+}
+
+void PortBox::showPopup() {
+  if (before_popup) before_popup();
+  QComboBox::showPopup();
+}
+
+void PortBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    QComboBox::keyPressEvent(event);
+    return;
+  }
+  entering_ = true;
+  QComboBox::keyPressEvent(event);
+  entering_ = false;
+  typed_ = false;
+  emit confirmed(currentText(), true);
+}
+
+void PortBox::focusOutEvent(QFocusEvent* event) {
+  QComboBox::focusOutEvent(event);
+  if (event->reason() == Qt::PopupFocusReason || !typed_) return;
+  typed_ = false;
+  emit confirmed(currentText(), false);
+}
+
+namespace {
+
 // The program's text as the view shows it.
 QString displayed(const std::string& text) {
   QString t = QString::fromStdString(text);
@@ -86,11 +181,17 @@ MessagesView::MessagesView(QWidget* parent) : QTextEdit(parent) {
 void MessagesView::show_text(const std::string& text) {
   const QString t = displayed(text);
   if (t == shown_) return;
-  if (!shown_.isEmpty() && t.startsWith(shown_)) {
-    // An appended message: only the new lines are laid out.
+  // What stays: the lines the old and new texts share from their start. An appended message,
+  // or a status line updated in place, lays out only the lines after them.
+  qsizetype same = 0;
+  const qsizetype n = std::min(shown_.size(), t.size());
+  while (same < n && shown_[same] == t[same]) ++same;
+  if (same < shown_.size()) same = same == 0 ? 0 : shown_.lastIndexOf('\n', same - 1) + 1;
+  if (same > 0) {
     QTextCursor c(document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(t.mid(shown_.size()));
+    c.setPosition(static_cast<int>(same));
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    c.insertText(t.mid(same));
   } else {
     setPlainText(t);
   }

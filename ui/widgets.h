@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QColor>
+#include <QComboBox>
 #include <QLabel>
 #include <QTextEdit>
 #include <QWidget>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace solmir::ui {
 
@@ -53,6 +56,40 @@ class PathLabel : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+};
+
+// "Port COM": an editable list of the serial ports found. Typing changes nothing until the
+// user confirms the port: Enter, leaving the box after typing, or choosing an entry of the
+// list. Each entry's text is what the box takes (a number or a path); the list also shows
+// the device and what the system says of it.
+class PortBox : public QComboBox {
+  Q_OBJECT
+ public:
+  struct Entry {
+    QString text;
+    QString detail;
+  };
+  explicit PortBox(QWidget* parent = nullptr);
+  // The ports found; the text in the box stays as it is.
+  void set_entries(const std::vector<Entry>& entries);
+  // Runs before the list opens: the ports are looked for again.
+  std::function<void()> before_popup;
+  // As wide as `sample` typed in it.
+  void fit_text(const QString& sample);
+
+ signals:
+  // again: Enter or an entry chosen, which try the port again even when the text did not
+  // change; false when the box was left after typing.
+  void confirmed(const QString& text, bool again);
+
+ protected:
+  void showPopup() override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  bool entering_ = false;  // Enter is being handled: the list's own activation is the same try
+  bool typed_ = false;     // typed into since the last confirmation
 };
 
 // The service messages: multi-line, read-only, always scrolled to its end. Shows the program's

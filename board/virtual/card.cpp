@@ -8,6 +8,7 @@
 
 #include "base/file_read.h"
 #include "base/file_write.h"
+#include "base/utf8_path.h"
 
 namespace solmir::board::virt {
 
@@ -182,8 +183,9 @@ Card Card::load(const std::filesystem::path& p) {
   const std::string data = read_regular_file(p, size_for_code(9), "Impossible de lire la carte : ");
   const int code = size_code_of_length(data.size());
   if (code == 0)
-    throw std::runtime_error("Le fichier " + p.string() + " n'a pas la taille d'une carte (" +
-                             std::to_string(data.size()) + " octets)");
+    throw std::runtime_error("Le fichier " + utf8_from_path(p) +
+                             " n'a pas la taille d'une carte (" + std::to_string(data.size()) +
+                             " octets)");
   Card c(code);
   c.write(0, data);
   return c;
@@ -192,20 +194,20 @@ Card Card::load(const std::filesystem::path& p) {
 void Card::save(const std::filesystem::path& p) const {
   // A read-only card file stays as it is: the rename below would replace it.
   if (is_read_only_file(p))
-    throw std::runtime_error("Impossible d'écrire la carte : " + p.string() +
+    throw std::runtime_error("Impossible d'écrire la carte : " + utf8_from_path(p) +
                              " (fichier en lecture seule)");
   std::filesystem::path tmp = p;
   tmp += ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("Impossible d'écrire la carte : " + p.string());
+    if (!out) throw std::runtime_error("Impossible d'écrire la carte : " + utf8_from_path(p));
     out.write(reinterpret_cast<const char*>(bytes_.data()),
               static_cast<std::streamsize>(bytes_.size()));
-    if (!out) throw std::runtime_error("Impossible d'écrire la carte : " + p.string());
+    if (!out) throw std::runtime_error("Impossible d'écrire la carte : " + utf8_from_path(p));
   }
   std::error_code ec;
   std::filesystem::rename(tmp, p, ec);
-  if (ec) throw std::runtime_error("Impossible d'écrire la carte : " + p.string());
+  if (ec) throw std::runtime_error("Impossible d'écrire la carte : " + utf8_from_path(p));
 }
 
 }  // namespace solmir::board::virt

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "base/utf8_path.h"
 #include "board/commands.h"
 
 namespace solmir::board::virt {
@@ -47,7 +48,7 @@ VirtualBoard::VirtualBoard(BoardOptions options) : options_(std::move(options)) 
       Card c = Card::load(file);
       if (options_.size_code_given && options_.size_code != c.size_code()) {
         if (!options_.empty_card)
-          throw std::runtime_error("La carte " + file.string() + " a le code de taille " +
+          throw std::runtime_error("La carte " + utf8_from_path(file) + " a le code de taille " +
                                    std::to_string(c.size_code()) + ", pas " +
                                    std::to_string(options_.size_code));
         c = Card(options_.size_code);

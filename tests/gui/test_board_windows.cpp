@@ -265,7 +265,7 @@ TEST(FirmwareMenu, EntriesAndTheWindowDuringAnUpload) {
     during = true;
     for (const char* name : {"Ouvre_midi", "fenetre_params", "Prog_Uno", "quitter"})
       EXPECT_FALSE(r.rig.find<QAction>(name)->isEnabled()) << name;
-    EXPECT_FALSE(r.rig.find<QLineEdit>("port")->isEnabled());
+    EXPECT_FALSE(r.rig.find<QComboBox>("port")->isEnabled());
     EXPECT_FALSE(r.rig.find<QPushButton>("Infos_carte")->isEnabled());
   };
   r.rig.find<QAction>("Prog_Uno")->trigger();

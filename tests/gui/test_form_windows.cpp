@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 
 #include "tests/gui/gui_rig.h"
 #include "ui/bindings.h"
@@ -65,18 +67,116 @@ TEST(Form2Window, ClosingTheWindowHidesItInTheModel) {
   EXPECT_TRUE(w.form2_window()->isVisible());
 }
 
-TEST(Form2Window, OpensBesideTheMainWindowAndStaysOnTheScreen) {
+// Every dialog opens centred over the main window, as wide as its title needs, and on the
+// screen even when the main window is at its edge.
+TEST(SmallWindows, OpenCentredOverTheMainWindowWithTitlesThatFit) {
   GuiRig rig;
   ui::MainWindow& w = rig.start();
+  Form1& f = *rig.form;
   const QRect area = w.screen()->availableGeometry();
-  w.move(area.left() + 200, area.top());
+  w.move(area.left() + (area.width() - w.width()) / 2,
+         area.top() + (area.height() - w.height()) / 2);
   QApplication::processEvents();
-  ASSERT_EQ(rig.form->window.left, ui::px_to_twips(area.left() + 200, w.logicalDpiX()));
-  rig.form->option32N_Click();
-  QWidget* dialog = w.form2_window();
-  // 400 twips right of the main window; 400 twips above it would be off the screen.
-  EXPECT_EQ(dialog->x(), area.left() + 200 + ui::twips_to_px(400, w.logicalDpiX()));
-  EXPECT_EQ(dialog->y(), area.top());
+  f.fill_percussion();  // the longest caption of the extra-notes dialog
+  const std::vector<std::pair<QWidget*, std::function<void()>>> dialogs = {
+      {w.form2_window(), [&f] { f.option32N_Click(); }},
+      {w.form3_window(), [&f] { f.apropos.click(); }},
+      {w.form4_window(), [&f] { f.form4.window.show(); }},
+      {w.form8_window(), [&f] { f.traite_midi_Click(); }},
+  };
+  for (const auto& [dialog, open] : dialogs) {
+    const std::string name = dialog->objectName().toStdString();
+    open();
+    ASSERT_TRUE(dialog->isVisible()) << name;
+    const QPoint centre = dialog->frameGeometry().center();
+    EXPECT_LE((centre - w.frameGeometry().center()).manhattanLength(), 3) << name;  // rounding
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    EXPECT_GT(dialog->width(), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle())) << name;
+    dialog->hide();
+  }
+  // At the top left corner of the screen, the dialogs stay on it.
+  w.move(area.topLeft());
+  QApplication::processEvents();
+  f.option32N_Click();
+  EXPECT_TRUE(area.contains(w.form2_window()->frameGeometry()));
+}
+
+// The values of the extra-notes dialog are checked when confirmed: a bad one is said in French,
+// and the dialog stays open with nothing validated or saved.
+TEST(Form2Window, ValiderRefusesAValueThatIsNoMidiNote) {
+  for (const char* bad : {"128", "-1", "12a", "1.5", "", " ", "99999999999"}) {
+    GuiRig rig;
+    ui::MainWindow& w = rig.start();
+    Form1& f = *rig.form;
+    f.option32N_Click();
+    QWidget* dialog = w.form2_window();
+    auto* field = GuiRig::find_in<QLineEdit>(dialog, "Text2");
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, bad);
+    ASSERT_EQ(f.note31.text(), bad);
+    GuiRig::find_in<QPushButton>(dialog, "Valider")->click();
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u) << bad;
+    EXPECT_EQ(rig.dialogs.messages[0],
+              std::string("Note 31 : « ") + bad +
+                  " » n'est pas un numéro de note midi. Entrer un nombre entier de 0 à 127 (0 : "
+                  "pas de note).");
+    EXPECT_TRUE(dialog->isVisible()) << bad;
+    EXPECT_FALSE(f.options_validees) << bad;
+    EXPECT_EQ(rig.saved("note31"), "<absent>") << bad;
+  }
+  // Blanks around a number, 0 and 127 are taken.
+  GuiRig rig;
+  ui::MainWindow& w = rig.start();
+  Form1& f = *rig.form;
+  f.option32N_Click();
+  f.form2.Text1.set_text(" 61 ");
+  f.form2.Text2.set_text("127");
+  GuiRig::find_in<QPushButton>(w.form2_window(), "Valider")->click();
+  EXPECT_TRUE(rig.dialogs.messages.empty());
+  EXPECT_FALSE(w.form2_window()->isVisible());
+  EXPECT_EQ(f.table_notes[29], 61);
+  EXPECT_EQ(f.table_notes[30], 127);
+}
+
+// Annuler, the close box and Escape leave the notes, the boxes and the scale as they were.
+TEST(Form2Window, AnnulerLeavesEverythingAsItWas) {
+  for (const char* how : {"Annuler", "Escape"}) {
+    GuiRig rig;
+    ui::MainWindow& w = rig.start();
+    Form1& f = *rig.form;
+    f.note31.set_text("62");
+    f.Def_notes_base();
+    const NoteTable table = f.table_notes;
+    f.option32N_Click();
+    QWidget* dialog = w.form2_window();
+    auto* text1 = GuiRig::find_in<QLineEdit>(dialog, "Text1");
+    text1->selectAll();
+    QTest::keyClicks(text1, "70");
+    GuiRig::find_in<QAbstractButton>(dialog, "Check1")->click();  // ticks 32 notes
+    GuiRig::find_in<QAbstractButton>(dialog, "Check2")->click();
+    ASSERT_EQ(f.note30.text(), "70");
+    ASSERT_TRUE(f.Option32.value());
+    if (std::string(how) == "Annuler") {
+      auto* annuler = GuiRig::find_in<QPushButton>(dialog, "Annuler");
+      EXPECT_EQ(text_of(annuler->text()), "Annuler");
+      annuler->click();
+    } else {
+      QTest::keyClick(text1, Qt::Key_Escape);
+    }
+    EXPECT_FALSE(dialog->isVisible()) << how;
+    EXPECT_FALSE(f.form2.window.visible()) << how;
+    EXPECT_EQ(f.note30.text(), "0") << how;
+    EXPECT_EQ(f.note31.text(), "62") << how;
+    EXPECT_FALSE(f.Check_marque.value()) << how;
+    EXPECT_FALSE(f.Check_boucle.value()) << how;
+    EXPECT_FALSE(f.Option32.value()) << how;
+    EXPECT_FALSE(rig.find<QAbstractButton>("Option32")->isChecked()) << how;
+    EXPECT_EQ(f.table_notes, table) << how;
+    EXPECT_FALSE(f.options_validees) << how;
+    EXPECT_EQ(rig.saved("note30"), "<absent>") << how;
+  }
 }
 
 TEST(Form8Window, ThresholdsAreCopiedAtOnceAndValiderSaves) {
@@ -102,6 +202,46 @@ TEST(Form8Window, ThresholdsAreCopiedAtOnceAndValiderSaves) {
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(rig.saved("aligne_note"), "4");
   EXPECT_EQ(rig.saved("separe_note"), "3");
+}
+
+TEST(Form8Window, ValiderRefusesAThresholdOutOfRangeAndAnnulerPutsBackTheOldOnes) {
+  GuiRig rig;
+  rig.save("separe_note", "3");
+  ui::MainWindow& w = rig.start();
+  Form1& f = *rig.form;
+  f.traite_midi_Click();
+  QWidget* dialog = w.form8_window();
+  auto* alignment = GuiRig::find_in<QLineEdit>(dialog, "Text2");
+  for (const char* bad : {"1000", "-3", "2,5", "abc", ""}) {
+    rig.dialogs.messages.clear();
+    alignment->selectAll();
+    QTest::keyClick(alignment, Qt::Key_Delete);
+    QTest::keyClicks(alignment, bad);
+    ASSERT_EQ(f.aligne_note.text(), bad);
+    GuiRig::find_in<QPushButton>(dialog, "Valider")->click();
+    ASSERT_EQ(rig.dialogs.messages.size(), 1u) << bad;
+    EXPECT_EQ(rig.dialogs.messages[0],
+              std::string("Réalignement des débuts de notes : « ") + bad +
+                  " » n'est pas un nombre de temps valide. Entrer un nombre entier de 0 à 999 (0 "
+                  "supprime le traitement).");
+    EXPECT_TRUE(dialog->isVisible()) << bad;
+    EXPECT_EQ(rig.saved("aligne_note"), "<absent>") << bad;
+  }
+  auto* separation = GuiRig::find_in<QLineEdit>(dialog, "Text1");
+  separation->selectAll();
+  QTest::keyClicks(separation, "999");
+  GuiRig::find_in<QPushButton>(dialog, "Annuler")->click();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(f.separe_note.text(), "3");
+  EXPECT_EQ(f.aligne_note.text(), "0");
+  EXPECT_EQ(text_of(separation->text()), "3");
+  // Opened again: 999 and 0 are taken.
+  f.traite_midi_Click();
+  separation->selectAll();
+  QTest::keyClicks(separation, "999");
+  GuiRig::find_in<QPushButton>(dialog, "Valider")->click();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(rig.saved("separe_note"), "999");
 }
 
 // Receives the pages the desktop is asked to open.

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,8 +25,11 @@ void expect_nothing_clipped(QWidget* top) {
   int checked = 0;
   for (QWidget* w : top->findChildren<QWidget*>()) {
     if (w->window() != top || !w->isVisibleTo(top)) continue;
-    if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w) &&
-        !qobject_cast<QLineEdit*>(w) && !qobject_cast<QGroupBox*>(w))
+    // An editable list's field is laid out by the list itself, inside its frame; the list is
+    // checked whole.
+    if (qobject_cast<QComboBox*>(w->parentWidget())) continue;
+    if (!qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractButton*>(w) &&
+        !qobject_cast<QLabel*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QGroupBox*>(w))
       continue;
     ++checked;
     const std::string name = top->objectName().toStdString() + "/" + w->objectName().toStdString();

@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +44,7 @@ TEST(MainWindow, FreshStartShowsTheDefaults) {
   Form1& f = *rig.form;
 
   EXPECT_EQ(text_of(w.windowTitle()), kCaption);
-  EXPECT_EQ(text_of(rig.find<QLineEdit>("port")->text()), "0");
+  EXPECT_EQ(text_of(rig.find<QComboBox>("port")->currentText()), "0");
   EXPECT_FALSE(rig.find<QAbstractButton>("mode42")->isChecked());
   EXPECT_FALSE(rig.find<QAbstractButton>("Option32")->isChecked());
   EXPECT_TRUE(rig.find<QAbstractButton>("choixa")->isChecked());
@@ -127,7 +129,9 @@ TEST(MainWindow, TheScaleRulesChainThroughTheBoxes) {
   EXPECT_EQ(text_of(frame->title()), "Numéros midi des notes ajoutées au 29");
 }
 
-TEST(MainWindow, ThreeTicksOfTheStatusTimerAddThreeLinesAndTheViewFollows) {
+// The status timer blinks one line (blank, then the status text) instead of adding a line a
+// second; the next message leaves that line showing the status.
+TEST(MainWindow, TheStatusTimerBlinksOnOneLineAndTheViewFollows) {
   GuiRig rig;
   rig.start();
   Form1& f = *rig.form;
@@ -135,17 +139,40 @@ TEST(MainWindow, ThreeTicksOfTheStatusTimerAddThreeLinesAndTheViewFollows) {
   f.msg_variable.set_text("Programmation en cours");
   const std::size_t before = rig.shown_messages().size();
   f.Timer1.set_enabled(true);
-  attente(rig.loop, 3000);
+  const char* blink[] = {" ", "Programmation en cours", " "};
+  for (const char* shown : blink) {
+    attente(rig.loop, 1000);
+    const std::vector<std::string> lines = rig.shown_messages();
+    ASSERT_EQ(lines.size(), before + 1) << shown;
+    EXPECT_EQ(lines.back(), shown);
+    EXPECT_EQ(lines[before - 1], "Ligne 19");
+  }
   f.Timer1.set_enabled(false);
-
+  f.append_message("Programmation terminée");
   const std::vector<std::string> lines = rig.shown_messages();
-  ASSERT_EQ(lines.size(), before + 3);
-  EXPECT_EQ(lines[before], " ");
-  EXPECT_EQ(lines[before + 1], "Programmation en cours");
-  EXPECT_EQ(lines[before + 2], " ");
+  ASSERT_EQ(lines.size(), before + 2);
+  EXPECT_EQ(lines[before], "Programmation en cours");
+  EXPECT_EQ(lines[before + 1], "Programmation terminée");
+  const std::string text = f.Label_defautP.text();
+  const std::string tail = "Ligne 19\r\nProgrammation en cours\r\nProgrammation terminée\r\n";
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
   QScrollBar* bar = rig.find<QTextEdit>("Label_defautP")->verticalScrollBar();
   EXPECT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// The messages take the room the window gives: a taller window shows more lines.
+TEST(MainWindow, TheMessagesShowMoreLinesInATallerWindow) {
+  GuiRig rig;
+  ui::MainWindow& w = rig.start();
+  auto* view = rig.find<QTextEdit>("Label_defautP");
+  w.show();
+  QApplication::processEvents();
+  const int small = view->viewport()->height();
+  w.resize(w.width(), w.height() + 200);
+  QApplication::processEvents();
+  EXPECT_GE(view->viewport()->height(), small + 200 - 10);
+  EXPECT_GE(view->viewport()->height() / view->fontMetrics().lineSpacing(), 12);
 }
 
 TEST(MainWindow, ReplacingTheMessagesShowsTheNewTextOnly) {
@@ -312,14 +339,15 @@ TEST(MainWindow, TheMenusHoldEveryEntryWithItsCaption) {
   QMenu* file_menu = w.findChild<QMenu*>("Fichier");
   QMenu* tools_menu = w.findChild<QMenu*>("Programmation");
   ASSERT_TRUE(file_menu && tools_menu);
-  EXPECT_EQ(text_of(file_menu->title()), "Fichier");
-  EXPECT_EQ(text_of(tools_menu->title()), "Outils");
+  // With their Alt letters (WindowShortcuts.*).
+  EXPECT_EQ(text_of(file_menu->title()), "&Fichier");
+  EXPECT_EQ(text_of(tools_menu->title()), "&Outils");
   EXPECT_EQ(captions(file_menu), fichier);
   EXPECT_EQ(captions(tools_menu), outils);
   EXPECT_EQ(captions(w.findChild<QMenu*>("Atmega328")),
             (std::vector<std::string>{"Uno - Uno rev3", "Duemilanove", "Nano (ancien bootloader)",
                                       "Nano (nouveau bootloader 01-2018)"}));
-  EXPECT_EQ(text_of(rig.find<QAction>("apropos")->text()), "?");
+  EXPECT_EQ(text_of(rig.find<QAction>("apropos")->text()), "&?");
 
   // The board's menus follow the link state.
   f.active_menus_carte();
@@ -337,8 +365,10 @@ TEST(MainWindow, QuitSavesTheSettingsAndEndsOnlyThisWindow) {
   for (const bool from_menu : {true, false}) {
     GuiRig rig;
     ui::MainWindow& w = rig.start();
-    rig.find<QLineEdit>("port")->setText("");
-    QTest::keyClicks(rig.find<QLineEdit>("port"), "7");
+    auto* port = rig.find<QComboBox>("port");
+    port->setEditText("");
+    QTest::keyClicks(port, "7");
+    QTest::keyClick(port, Qt::Key_Return);  // the port typed is taken once confirmed
     ASSERT_EQ(rig.form->port.text(), "7");
     if (from_menu) {
       rig.find<QAction>("quitter")->trigger();

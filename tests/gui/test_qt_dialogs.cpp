@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -33,17 +34,23 @@ void when_modal(std::function<void(QWidget*)> answer) {
   timer->start();
 }
 
+constexpr const char* kMidi = "Fichiers MIDI (*.mid *.MID *.Mid *.midi *.MIDI *.Midi)";
+
 TEST(FileFilters, TheProgramsFiltersBecomeQtFilters) {
   const struct {
     const char* filters;
     QStringList qt;
     const char* suffix;
   } cases[] = {
-      {"Fichiers (*.mid)|*.mid|Tous (*.*)|*.*|", {"Fichiers (*.mid)", "Tous (*.*)"}, "mid"},
-      {"Name (*.mid)|*.mid|Tous (*.*)|*.*|", {"Name (*.mid)", "Tous (*.*)"}, "mid"},
-      {"Midi|*.mid;*.midi|", {"Midi (*.mid *.midi)"}, "mid"},
-      {"Ordre des sorties (*.sor)|*.sor", {"Ordre des sorties (*.sor)"}, "sor"},
-      {"Tous (*.*)|*.*|", {"Tous (*.*)"}, ""},
+      // Names in any case, and every name for "Tous".
+      {"Fichiers (*.mid)|*.mid|Tous (*.*)|*.*|", {kMidi, "Tous (*)"}, "mid"},
+      {"Name (*.mid)|*.mid|Tous (*.*)|*.*|",
+       {"Name (*.mid *.MID *.Mid *.midi *.MIDI *.Midi)", "Tous (*)"},
+       "mid"},
+      {"Midi|*.MID;*.midi|", {"Midi (*.mid *.MID *.Mid *.midi *.MIDI *.Midi)"}, "MID"},
+      {"Ordre des sorties (*.sor)|*.sor", {"Ordre des sorties (*.sor *.SOR *.Sor)"}, "sor"},
+      {"Tous (*.*)|*.*|", {"Tous (*)"}, ""},
+      {"Tables|t?b*.txt|", {"Tables (t?b*.txt)"}, ""},
       {"Sans motif||", {"Sans motif (*)"}, ""},
       {"", {}, ""},
   };
@@ -130,9 +137,13 @@ TEST(QtDialogs, AnOkCancelBoxHasOkAsTheDefaultAndEscapeCancels) {
 TEST(QtDialogs, TheOpenDialogShowsTheFiltersAndTheStartFolder) {
   TempDir dir;
   write_file(dir.path() / "air.mid", "MThd");
+  write_file(dir.path() / "VALSE.MID", "MThd");
+  write_file(dir.path() / "Polka.midi", "MThd");
+  write_file(dir.path() / "notes.txt", "");
   ui::QtDialogs dialogs;
   QStringList filters;
   QString selected, folder, title;
+  QStringList listed;
   when_modal([&](QWidget* w) {
     auto* d = qobject_cast<QFileDialog*>(w);
     ASSERT_NE(d, nullptr);
@@ -140,14 +151,27 @@ TEST(QtDialogs, TheOpenDialogShowsTheFiltersAndTheStartFolder) {
     selected = d->selectedNameFilter();
     folder = d->directory().absolutePath();
     title = d->windowTitle();
+    // The files the MIDI filter lists, whatever the case of their names.
+    // (The dialog is always answered, whatever is found: a check that returned early would
+    // leave it waiting.)
+    auto* view = d->findChild<QListView*>("listView");
+    if (view) {
+      const bool found =
+          QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; }, 5000);
+      EXPECT_TRUE(found);
+      for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i)
+        listed << view->model()->index(i, 0, view->rootIndex()).data().toString();
+    }
     d->selectFile(qt::from_path(dir.path() / "air.mid"));
     static_cast<QDialog*>(d)->accept();
   });
   const std::string chosen = dialogs.open_file(
       "Ouvrir fichier Midi", "Fichiers (*.mid)|*.mid|Tous (*.*)|*.*|", dir.path().string());
   EXPECT_EQ(chosen, (dir.path() / "air.mid").string());
-  EXPECT_EQ(filters, (QStringList{"Fichiers (*.mid)", "Tous (*.*)"}));
-  EXPECT_EQ(selected, "Fichiers (*.mid)");
+  EXPECT_EQ(filters, (QStringList{kMidi, "Tous (*)"}));
+  EXPECT_EQ(selected, kMidi);
+  listed.sort();
+  EXPECT_EQ(listed, (QStringList{"Polka.midi", "VALSE.MID", "air.mid"}));
   EXPECT_EQ(folder, qt::from_path(dir.path()));
   EXPECT_EQ(title, "Ouvrir fichier Midi");
 }
@@ -194,6 +218,18 @@ TEST(QtDialogs, TheBusyPointerDoesNotStackAndGivesWayToBoxes) {
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
   dialogs.set_busy(false);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Qt's own buttons in French under a French locale, left alone under another.
+TEST(QtTranslations, QtsOwnTextsAreFrenchUnderAFrenchLocale) {
+  EXPECT_EQ(ui::install_qt_translations(QLocale(QLocale::German, QLocale::Germany)), nullptr);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+  QTranslator* fr = ui::install_qt_translations(QLocale(QLocale::French, QLocale::Canada));
+  ASSERT_NE(fr, nullptr) << "qt6-translations-l10n manque (scripts/install-deps.sh)";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annuler");
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), "&Nom de fichier :");
+  QCoreApplication::removeTranslator(fr);
+  delete fr;
 }
 
 }  // namespace

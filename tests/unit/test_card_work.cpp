@@ -78,6 +78,28 @@ INSTANTIATE_TEST_SUITE_P(
         WorkCase{"TestCode9", true, 9, "800", "768", board::kMsgCardGood}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Twenty seconds of erase: the status line blinks twenty times on one line of the service
+// messages, which is left showing its text above the outcome.
+TEST(CardWork, TheStatusLineBlinksInPlaceForTheWholeRun) {
+  BoardOptions o;
+  o.card_timing = true;
+  BoardRig b(o);
+  Form1& f = b.start();
+  int ticks = 0;
+  f.Timer1.on_tick = [&] {
+    ++ticks;
+    f.Timer1_Timer();
+  };
+  const std::size_t before = b.message_lines().size();
+  b.rig.dialogs.answers = {true};
+  f.Effacer_carte.click();
+  EXPECT_GE(ticks, 10);
+  const auto lines = b.message_lines();
+  ASSERT_EQ(lines.size(), before + 2);
+  EXPECT_EQ(lines[before], board::kMsgErasing);
+  EXPECT_EQ(lines[before + 1], board::kMsgErased);
+}
+
 TEST(CardWork, FailingTestSaysSoAndGivesTheButtonsBack) {
   BoardOptions o;
   o.defective = true;

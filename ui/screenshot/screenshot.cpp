@@ -2,7 +2,7 @@
 // the README and for looking at the layout; run it under xvfb-run with HOME pointing to a
 // scratch folder, so that the settings and the data folder are not the user's.
 //   solmir-screenshot IMAGE.png [FICHIER.mid] [--fenetre
-//   form2|form3|form4|form5|form6|form8|form9|apercu]
+//   form2|form3|form4|form5|form6|form8|form9|apercu] [--taille LARGEURxHAUTEUR]
 // With SOLMIR_LAYOUT_DEBUG set, the place and the minimum size of every named widget are listed.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   parser.addPositionalArgument("IMAGE.png", "Image written");
   parser.addPositionalArgument("FICHIER.mid", "Fichier MIDI ouvert au démarrage");
   parser.addOption({"fenetre", "Fenêtre prise en plus de la fenêtre principale", "nom"});
+  parser.addOption({"taille", "Taille donnée à la fenêtre principale (LARGEURxHAUTEUR)", "taille"});
   parser.process(app);
   const QStringList args = parser.positionalArguments();
   if (args.isEmpty()) {
@@ -51,6 +52,10 @@ int main(int argc, char** argv) {
   window.start(args.size() > 1 ? args[1] : QString());
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
 
+  if (parser.isSet("taille")) {
+    const QStringList wh = parser.value("taille").split('x');
+    if (wh.size() == 2) window.resize(wh[0].toInt(), wh[1].toInt());
+  }
   QWidget* shot = &window;
   const QString which = parser.value("fenetre");
   if (which == "form2") {
