@@ -182,6 +182,9 @@ class Form1 {
   // The log file; empty: nothing is logged (the command line logs only when asked).
   std::filesystem::path log_file;
   bool log_enabled = true;
+  // A line meant for the log could not be written there (the service messages said so).
+  bool log_failed = false;
+  static constexpr const char* kMsgLogUnwritable = "Impossible d'écrire le journal : ";
   // Writes lines to the log, each ended by CR LF; replace: the file starts anew.
   void write_log(const std::vector<std::string>& lines, bool replace = false);
   // The data folder "Solmir" and its sub-folders.

@@ -20,7 +20,6 @@ constexpr const char* kCustomAbout =
     "Logiciel de programmation d'une carte à puces pour orgue de barbarie";
 constexpr const char* kIniUnreadable = "Impossible de lire le fichier de réglages : ";
 constexpr std::uintmax_t kIniFileLimit = 64 * 1024;
-constexpr const char* kLogUnwritable = "Impossible d'écrire le journal : ";
 
 // A line of a text file without its line end (files written on Windows end lines in CR LF).
 bool read_line(std::istream& in, std::string& line) {
@@ -147,7 +146,10 @@ void Form1::write_log(const std::vector<std::string>& lines, bool replace) {
   std::ofstream out(log_file, std::ios::binary | (replace ? std::ios::trunc : std::ios::app));
   for (const std::string& l : lines) out << l << "\r\n";
   out.flush();
-  if (!out) append_message(kLogUnwritable + utf8_from_path(log_file));
+  if (!out) {
+    log_failed = true;
+    append_message(kMsgLogUnwritable + utf8_from_path(log_file));
+  }
 }
 
 }  // namespace solmir

@@ -135,6 +135,18 @@ bool is_valid_utf8(std::string_view s) {
   return true;
 }
 
+std::string one_printable_line(std::string s) {
+  for (char& c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\t' || c == '\r' || c == '\n') {
+      c = ' ';
+    } else if (u < 32 || u == 127) {
+      c = '?';
+    }
+  }
+  return s;
+}
+
 std::string to_utf8_or_cp1252(std::string_view s) {
   bool ascii = true;
   for (const char ch : s) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;

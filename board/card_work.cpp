@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numbers.h"
 #include "board/card_info.h"
 #include "board/commands.h"
 
@@ -14,6 +15,11 @@ const WorkSpec kErase{cmd::DElCP, 25, 0.0097, kMsgEraseQuestion, kMsgErasing, fa
 const WorkSpec kTest{cmd::TStCP, 50, 0.0244, kMsgEraseQuestion, kMsgTesting, true};
 
 namespace {
+
+constexpr const char* kMsgNotASize = " au lieu de la taille de la carte";
+constexpr const char* kMsgCheckCard = " : vérifier la carte";
+// How many times the step count the board may announce before the run gives up on it.
+constexpr int kStepsTolerance = 2;
 
 double progress_total(int size_code) {
   return 128.0 * std::pow(2.0, size_code - 1);
@@ -59,10 +65,26 @@ WorkResult card_work(Link& link, const WorkSpec& w, WorkPrompts& prompts) {
 
   double progress = 0;
   int counter = 1;
+  int steps_seen = 0;
+  const std::string_view answers = w.test ? "578" : "57";
   for (;;) {
-    const char c = link.wait_char(kLongWorkSilenceMs);
+    char c = 0;
+    try {
+      // Each answer has its limit: bytes that are none of the answers do not extend it.
+      c = link.wait_char_in(answers, kLongWorkSilenceMs);
+    } catch (const BoardSilent& e) {
+      // After an odd first answer, a silence says more about that answer than about the board.
+      if (!digit && !e.link_lost)
+        throw UnexpectedAnswer(describe_answer(first) + kMsgNotASize + kMsgCheckCard);
+      throw;
+    }
     link.send_lf();
     if (c == '5') {
+      // The board announces the steps it does; many more than that is not a board at work.
+      if (++steps_seen > kStepsTolerance * w.steps)
+        throw UnexpectedAnswer(describe_answer(c) + " plus de" +
+                               str_num(std::int64_t{steps_seen - 1}) + " fois pour un travail de" +
+                               str_num(std::int64_t{w.steps}) + " étapes");
       ++counter;
       progress = std::min(total, progress + step);
       prompts.progress(static_cast<std::int64_t>(progress));
@@ -73,17 +95,17 @@ WorkResult card_work(Link& link, const WorkSpec& w, WorkPrompts& prompts) {
     } else if (c == '7') {
       r.outcome = WorkOutcome::finished;
       break;
-    } else if (c == '8' && w.test) {
+    } else {
       r.outcome = WorkOutcome::defective;
       break;
     }
   }
   if (!digit) {
     r.message =
-        std::string(kMsgUnexpectedAnswer) + describe_answer(first) +
-        " au lieu de la taille de la carte ; la carte a ensuite signalé " +
+        std::string(kMsgUnexpectedAnswer) + describe_answer(first) + kMsgNotASize +
+        " ; la carte a ensuite signalé " +
         (r.outcome == WorkOutcome::defective ? "une carte défectueuse" : "la fin du travail") +
-        " : vérifier la carte";
+        kMsgCheckCard;
     r.outcome = WorkOutcome::unexpected;
   }
   return r;

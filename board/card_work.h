@@ -5,10 +5,13 @@
 // The exchange, each answer acknowledged by a lone LF before the program acts on it:
 //   "DElCP" / "TStCP" -> the size code digit n ("0": no card; 1..9: the work has begun);
 //   then "5" per step done (25 for an erase, 50 for a test), "7" at the end (for a test: the
-//   card is good) or, for a test, "8" (the card is defective). Other characters are ignored.
+//   card is good) or, for a test, "8" (the card is defective). Other characters are
+//   acknowledged and ignored, but do not extend the limit of the awaited answer; a board that
+//   announces more than twice the step count is not believed.
 // Progress total 128 x 2^(n - 1); estimated time Int(total x seconds per unit) + 1 s.
 // A first answer that is no digit at all is not taken for "no card": the board may well be
-// working, so its steps are followed to their end and the run reports the odd answer.
+// working, so its steps are followed to their end and the run reports the odd answer (or,
+// when no step follows it, fails on that answer).
 #pragma once
 
 #include <cstdint>

@@ -178,6 +178,26 @@ char Link::wait_char(int silence_ms) {
   return car_reponse[0];
 }
 
+char Link::wait_char_in(std::string_view wanted, int silence_ms) {
+  car_reponse.assign(1, ' ');
+  car_recu = false;
+  char got = 0;
+  wait_until(
+      [&] {
+        if (!car_recu) return false;
+        car_recu = false;
+        const char c = car_reponse[0];
+        if (wanted.find(c) != std::string_view::npos) {
+          got = c;
+          return true;
+        }
+        if (c != '\n' && c != '\r') send_lf();
+        return false;
+      },
+      silence_ms);
+  return got;
+}
+
 void Link::begin_text(int n) {
   reception_texte = true;
   set_text_length(n);

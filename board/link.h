@@ -134,6 +134,11 @@ class Link {
   char wait_letter(std::string_view letters, int silence_ms = kAnswerSilenceMs);
   // Clears car_reponse (one blank) and car_recu, waits for one character; returns it.
   char wait_char(int silence_ms = kAnswerSilenceMs);
+  // Waits for one of the characters `wanted`, within silence_ms of the start of the wait.
+  // Any other character is acknowledged with a lone LF, as every answer is, and the wait goes
+  // on within the same limit; a CR or LF that comes back (a device that echoes) is not
+  // answered, so that an echo cannot keep the line busy.
+  char wait_char_in(std::string_view wanted, int silence_ms = kAnswerSilenceMs);
 
   // ---- fixed-length text mode
   // Enters text mode for answers of n characters (5 or 7) and expects the next one.

@@ -58,6 +58,18 @@ bool slot_allows(const CardInfoBlock& b, bool slot_a, std::int64_t required, Pro
 
 }  // namespace
 
+std::optional<std::string> demo_area_refusal(const CardInfoBlock& b, std::int64_t required) {
+  if (kDemoAddress + required > b.card_size - kReservedBytes)
+    return std::string(kMsgCardTooSmall) + "(" + str_num(b.card_size) + " octets)\r\n";
+  if (b.has_a() && piece_size(b.count_a(), b.a42) > kDemoAddress)
+    return std::string(kMsgDemoOverPiece) + "A";
+  // B starts after the room of A (16 without A).
+  const std::int64_t b_start = std::max<std::int64_t>(b.room_a(), 16);
+  if (b.has_b() && b_start + piece_size(b.count_b(), b.b42) > kDemoAddress)
+    return std::string(kMsgDemoOverPiece) + "B";
+  return std::nullopt;
+}
+
 std::optional<std::vector<std::string>> records_to_bytes(const std::vector<std::string>& records,
                                                          score::RecordLayout layout,
                                                          std::size_t& bad) {
@@ -153,6 +165,22 @@ ProgramResult program_piece(Link& link, const ProgramRequest& rq, Prompts& promp
   const std::int64_t required = rq.image_size + 16;
   if (rq.demo) {
     if (!prompts.ask_yes_no(kMsgDemoQuestion)) {
+      res.outcome = ProgramOutcome::cancelled;
+      return res;
+    }
+    // The demo area has no answer of its own: the card is read first, so that a missing card,
+    // a card without a demo area or pieces that reach into it are seen before anything is
+    // written there.
+    const CardInfo info = read_card_info(link);
+    res.block = info.block;
+    res.titres = info.titres;
+    if (!info.card_present) {
+      prompts.tell(kMsgNoCard);
+      res.outcome = ProgramOutcome::no_card;
+      return res;
+    }
+    if (auto why = demo_area_refusal(info.block, required)) {
+      prompts.tell(*why);
       res.outcome = ProgramOutcome::cancelled;
       return res;
     }

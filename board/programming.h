@@ -4,7 +4,9 @@
 // The exchange, each answer awaited within the limit of the link:
 //   slot A or B   "PRACP" / "PRBCP" -> the card information block; then "NUuLL" (cancel) or
 //                 "PRgCP" (go on);
-//   demo area     "PRDCP", then "PRgCP" at once, nothing read first;
+//   demo area     the card information block ("INfCP", see read_card_info), then "PRDCP" and
+//                 "PRgCP": no card, a card too small for the demo area, or pieces reaching
+//                 into it stop the run before anything is written;
 //   transfer      the format signature line ("VELoR" 27/29 notes and the demo, "VELor" 32,
 //                 "VELOR" 42) -> "A"; the record count in five digits -> "A"; the data lines,
 //                 K records each (14 of 5 bytes, 10 of 7 bytes, 1 for the demo: 70 or 5 bytes),
@@ -47,6 +49,10 @@ inline constexpr const char* kMsgNoRoomB = "Espace mémoire disponible insuffisa
 inline constexpr const char* kMsgBThere =
     "Attention le morceau B est déjà programmé\r\n"
     "                    Il sera effacé";
+// + "A" or "B": the demo area would be written over the end of that piece.
+inline constexpr const char* kMsgDemoOverPiece =
+    "La démo ne peut pas être programmée : sa zone (à partir de l'octet 16384) est occupée par "
+    "la fin du morceau ";
 inline constexpr const char* kMsgProgrammingDemo = "Programmation démo en cours";
 inline constexpr const char* kMsgProgramming = "Programmation en cours. Ne pas retirer la carte";
 inline constexpr const char* kMsgProgrammed = "Programmation terminée";
@@ -110,6 +116,11 @@ ProgramResult program_piece(Link& link, const ProgramRequest& request, Prompts& 
 // Writes the title of slot A or B (TitrA / TitrB exchange). Throws BoardFailure.
 void send_title(Link& link, bool slot_a, const std::string& title,
                 const std::optional<std::string>& extra_notes);
+
+// Why a demo of `required` bytes cannot go into the demo area of the card the block
+// describes (the area is missing or too short, or piece A or B reaches into it); nothing when
+// it can.
+std::optional<std::string> demo_area_refusal(const CardInfoBlock& b, std::int64_t required);
 
 // The image's record texts as bytes for the wire; nothing, with the 0-based index of the
 // first bad record in `bad`, when a record is not of the layout's length or holds another

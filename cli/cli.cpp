@@ -138,11 +138,20 @@ void check_ini_value(const TextBox& box, bool replaced, const char* what, double
 
 }  // namespace
 
+int Session::status() const {
+  return form_->log_failed || form_->state.image.incomplete_file ? 1 : 0;
+}
+
 void Session::start(const PrepareOptions& o) {
   Form1& f = *form_;
   f.connect_at_start = false;
   f.log_enabled = !o.log.empty();
   if (f.log_enabled) f.log_file = o.log;
+  if (f.log_enabled) {
+    // A log that cannot be written is found before any work, not after it.
+    std::ofstream probe(f.log_file, std::ios::binary | std::ios::app);
+    if (!probe) throw CliError{Form1::kMsgLogUnwritable + o.log, 1};
+  }
   f.use_ini = !o.ini.empty();
   if (f.use_ini) f.ini_file = o.ini;
   f.Form_Load();

@@ -71,6 +71,9 @@ class Session {
   void start(const PrepareOptions& o = {});
   // Opens the MIDI file as "Ouvrir fichier Midi..." does, without a dialog.
   void open_midi(const std::string& path);
+  // The exit status of a command that did its work: 1 when the MIDI file could be read only in
+  // part or a line of the log could not be written (both already said), else 0.
+  int status() const;
   // Called before a service message is echoed (a progress bar ends its line there).
   std::function<void()> before_message;
 

@@ -255,7 +255,8 @@ int run_program(const ProgramOptions& o) {
   }
   const int status = program_on(*f.link, rq, run.session->dialogs());
   run.settle();
-  return status;
+  // Written, but from a file read in part (the question said so): not a full success.
+  return status != 0 ? status : run.session->status();
 }
 
 // ---------------------------------------------------------------- read

@@ -80,7 +80,7 @@ int run_preview(const PreviewOptions& o) {
   std::cerr << "Aperçu de la carte :" << str_num(static_cast<std::int64_t>(p.records.size()))
             << " enregistrements," << str_num(static_cast<std::int64_t>(p.dropped.size()))
             << " notes hors gamme -> " << out << std::endl;
-  return 0;
+  return s.status();
 }
 
 Register preview{make_command("preview",

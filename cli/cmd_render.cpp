@@ -149,7 +149,7 @@ int run_render(const RenderOptions& o) {
   std::cerr << "Son de la carte :" << str_num(static_cast<std::int64_t>(f.Liste_tran.size()))
             << " enregistrements, " << seconds.str() << " s, programme"
             << str_num(std::int64_t{program}) << " -> " << o.output << std::endl;
-  return 0;
+  return s.status();
 }
 
 Register render{make_command(

@@ -111,6 +111,7 @@ RoadRun run_road(const PrepareOptions& options, const std::string& path, RoadEnd
     r.Liste1 = std::move(p.Liste1);
     f.write_log(score::alignment_log(A, p.count));
   }
+  r.log_failed = f.log_failed;
   if (end == RoadEnd::notes) return r;
 
   say(score::kMsgBuildingImage);
@@ -133,11 +134,12 @@ RoadRun run_road(const PrepareOptions& options, const std::string& path, RoadEnd
   r.summary = score::summarize_card_image(r.image->nb_macro_evenements, io);
   say(r.summary.message);
   f.write_log(r.summary.log);
+  r.log_failed = f.log_failed;
   return r;
 }
 
 int finish_road(const RoadRun& r) {
-  if (!r.incomplete()) return 0;
+  if (!r.incomplete()) return r.log_failed ? 1 : 0;
   std::cerr << midi::incomplete_file_message(r.read.listing, r.read.notes.pairs) << std::endl;
   return 1;
 }

@@ -24,6 +24,7 @@ struct RoadRun {
   NoteTable table{};
   score::CardImageSummary summary;
   bool incomplete() const { return read.listing.incomplete(); }
+  bool log_failed = false;  // a line of the log could not be written (said on standard error)
 };
 
 enum class RoadEnd { notes, image };

@@ -210,7 +210,7 @@ class Converter {
     // A reader of the lines as they are made takes no text: none is kept for it.
     if (!sink_) {
       l.text = static_cast<std::uint32_t>(out_->texts.size());
-      out_->texts.push_back(to_utf8_or_cp1252(text));
+      out_->texts.push_back(one_printable_line(to_utf8_or_cp1252(text)));
     }
     emit(l);
   }

@@ -57,8 +57,10 @@ grep -q "Ce morceau vient d'un fichier midi incomplet ou corrompu : seules les n
 grep -q "Opération abandonnée" "$work/err" || fail "abandon du fichier incomplet"
 "$cli" info --port virtual --card "$work/coupe.bin" 2>/dev/null | grep -qx 'A : 0 octets' ||
   fail "carte écrite sans réponse"
+# Written, but the status says the file was cut.
 "$cli" program "$work/coupe.mid" --slot A --port virtual --card "$work/coupe.bin" --yes \
-  >/dev/null 2>"$work/err" || fail "fichier incomplet avec --yes"
+  >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || fail "fichier incomplet avec --yes : statut"
 grep -q "Programmation terminée" "$work/err" || fail "fichier incomplet : programmation"
 
 # B needs a piece A; the demo goes to its own area.

@@ -22,6 +22,24 @@ done
 "$cli" export "$work/cut.mid" -o "$work/cut-out.mid" >/dev/null 2>"$work/err"
 [ $? -eq 1 ] || fail "export d'un fichier tronqué"
 grep -q "Fichier MIDI incomplet" "$work/err" || fail "export : message"
+# The picture and the sound of such a file are made, and the status says the file was cut.
+"$cli" preview "$work/cut.mid" -o "$work/cut.png" >/dev/null 2>"$work/err"; s=$?
+[ $s -eq 1 ] && [ -s "$work/cut.png" ] || fail "preview d'un fichier tronqué : statut $s"
+"$cli" render "$work/cut.mid" -o "$work/cut.wav" >/dev/null 2>"$work/err"; s=$?
+[ $s -eq 1 ] && [ -s "$work/cut.wav" ] || fail "render d'un fichier tronqué : statut $s"
+grep -q "Fichier MIDI incomplet" "$work/err" || fail "render : message"
+
+# A log that cannot be written stops the command before its work, with status 1.
+printf 'MThd\0\0\0\6\0\0\0\1\0\170MTrk\0\0\0\14\0\220<d<\200<\0\0\377/\0' >"$work/un.mid"
+for c in notes image export render; do
+  out=()
+  case $c in export) out=(-o "$work/un-out.mid") ;; render) out=(-o "$work/un.wav") ;; esac
+  "$cli" $c "$work/un.mid" "${out[@]}" --log "$work/absent/x.log" >"$work/out" 2>"$work/err"; s=$?
+  [ $s -eq 1 ] || fail "$c --log impossible : statut $s"
+  [ ! -s "$work/out" ] || fail "$c --log impossible : sortie"
+  grep -q "Impossible d'écrire le journal : $work/absent/x.log" "$work/err" || fail "$c : message du journal"
+done
+[ ! -e "$work/un-out.mid" ] && [ ! -e "$work/un.wav" ] || fail "écrit malgré le journal impossible"
 
 # Not MIDI: nothing on standard output, no export.
 printf 'RIFF\0\0\0\4WAVE' >"$work/son.mid"

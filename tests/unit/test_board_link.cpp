@@ -9,6 +9,7 @@
 #include "base/std_event_loop.h"
 #include "board/link.h"
 #include "tests/support/board_rig.h"
+#include "tests/support/scripted_port.h"
 
 namespace solmir {
 namespace {
@@ -17,36 +18,7 @@ using board::Link;
 using board::virt::BoardOptions;
 using test::BoardRig;
 
-// A port whose received bytes the test schedules on the event loop.
-class ScriptedPort : public SerialPort {
- public:
-  explicit ScriptedPort(EventLoop& loop) : loop_(loop) {}
-  // Delivers bytes after delay_ms, as one arrival.
-  void arrive(std::string bytes, int delay_ms = 0) {
-    loop_.post(delay_ms, [this, bytes] {
-      rx += bytes;
-      if (on_bytes_arrived) on_bytes_arrived();
-    });
-  }
-  bool open(const std::string&) override { return open_ = true; }
-  void close() override { open_ = false; }
-  bool is_open() const override { return open_; }
-  void write(std::string_view b) override { written += b; }
-  std::string read(std::size_t n) override {
-    std::string s = rx.substr(0, std::min(n, rx.size()));
-    rx.erase(0, s.size());
-    return s;
-  }
-  std::size_t bytes_available() const override { return rx.size(); }
-  void discard_buffers() override { rx.clear(); }
-  void set_dtr(bool) override {}
-  void set_rts(bool) override {}
-  std::string rx, written;
-
- private:
-  EventLoop& loop_;
-  bool open_ = true;
-};
+using test::ScriptedPort;
 
 struct LinkRig {
   StdEventLoop loop{true};

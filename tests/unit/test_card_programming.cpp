@@ -3,6 +3,12 @@
 // and its extra-note bytes, and a board that does not confirm or falls silent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "base/std_event_loop.h"
+#include "board/virtual/virtual_serial_port.h"
+
 #include "app/card_commands.h"
 #include "base/numbers.h"
 #include "board/card_info.h"
@@ -121,7 +127,11 @@ TEST(Programming, DemoAreaOneRecordPerLineThenTheBoxesComeBack) {
   const std::size_t before = b.board().lines().size();
   f.programmer.click();
   EXPECT_EQ(b.rig.dialogs.questions, std::vector<std::string>{board::kMsgDemoQuestion});
-  EXPECT_EQ(lines_from(b.board().lines(), before),
+  // The card is read first (the demo area has no check of its own), then the demo is sent.
+  const auto& l = b.board().lines();
+  const auto prdcp = std::find(l.begin() + static_cast<std::ptrdiff_t>(before), l.end(), "PRDCP");
+  EXPECT_NE(std::find(l.begin() + static_cast<std::ptrdiff_t>(before), prdcp, "INfCP"), prdcp);
+  EXPECT_EQ(lines_from(l, static_cast<std::size_t>(prdcp - l.begin())),
             (std::vector<std::string>{
                 "PRDCP", "PRgCP", "VELoR", "00003", Card::sample_record(Format::notes29, 0),
                 Card::sample_record(Format::notes29, 1), Card::sample_record(Format::notes29, 2)}));
@@ -133,6 +143,80 @@ TEST(Programming, DemoAreaOneRecordPerLineThenTheBoxesComeBack) {
   EXPECT_FALSE(f.mode_demo);
   EXPECT_TRUE(f.mode42.value());
 }
+
+// The demo area lies at byte 16384 of the card: a card without it, or pieces that reach into
+// it, refuse the demo before anything is written, and so does a missing card.
+struct DemoAreaCase {
+  const char* name;
+  int size_code;
+  std::function<void(Card&)> put;
+  board::ProgramOutcome outcome;
+  std::string message;  // told to the user
+};
+
+class DemoArea : public ::testing::TestWithParam<DemoAreaCase> {};
+
+class ToldPrompts : public board::Prompts {
+ public:
+  bool ask_yes_no(const std::string&) override { return true; }
+  void tell(const std::string& m) override { told.push_back(m); }
+  std::vector<std::string> told;
+};
+
+TEST_P(DemoArea, IsCheckedBeforeTheDemoIsWritten) {
+  const DemoAreaCase& c = GetParam();
+  BoardOptions o;
+  o.size_code = c.size_code;
+  StdEventLoop loop{true};
+  board::virt::VirtualSerialPort port(loop, o);
+  c.put(port.board().card());
+  const std::vector<std::uint8_t> card_before = port.board().card().bytes();
+  port.open("0");
+  board::Link link(port, loop);
+  board::ProgramRequest rq;
+  rq.demo = true;
+  rq.records = sample_image(RecordLayout::notes29, 40);
+  rq.image_size = 5 * 40 + 10;
+  ToldPrompts prompts;
+  const board::ProgramResult r = board::program_piece(link, rq, prompts);
+  EXPECT_EQ(r.outcome, c.outcome);
+  const auto& l = port.board().lines();
+  if (c.outcome == board::ProgramOutcome::programmed) {
+    EXPECT_TRUE(prompts.told.empty());
+    ASSERT_TRUE(port.board().card().piece('D'));
+    EXPECT_EQ(port.board().card().piece('D')->count, 40);
+    EXPECT_TRUE(port.board().card().piece('A'));
+  } else {
+    EXPECT_EQ(prompts.told, std::vector<std::string>{c.message});
+    EXPECT_EQ(test::count_of(l, "PRDCP"), 0);
+    EXPECT_EQ(test::count_of(l, "PRgCP"), 0);
+    if (c.size_code) {
+      EXPECT_EQ(port.board().card().bytes(), card_before);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, DemoArea,
+    ::testing::Values(
+        DemoAreaCase{"Written", 5, [](Card& c) { c.put_piece('A', Format::notes29, 100); },
+                     board::ProgramOutcome::programmed, ""},
+        DemoAreaCase{"NoCard", 0, [](Card&) {}, board::ProgramOutcome::no_card, board::kMsgNoCard},
+        // 16384 bytes: the demo area would start at the card's end.
+        DemoAreaCase{"NoDemoArea", 4, [](Card&) {}, board::ProgramOutcome::cancelled,
+                     "Taille carte insuffisante( 16384 octets)\r\n"},
+        // 3300 records of A take 16510 bytes, past 16384.
+        DemoAreaCase{"LongPieceA", 5, [](Card& c) { c.put_piece('A', Format::notes29, 3300); },
+                     board::ProgramOutcome::cancelled, std::string(board::kMsgDemoOverPiece) + "A"},
+        // B after the 528 bytes of A's room, 16260 bytes long: it ends at 16788.
+        DemoAreaCase{"LongPieceB", 5,
+                     [](Card& c) {
+                       c.put_piece('A', Format::notes29, 100);
+                       c.put_piece('B', Format::notes29, 3250);
+                     },
+                     board::ProgramOutcome::cancelled,
+                     std::string(board::kMsgDemoOverPiece) + "B"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Programming, DemoDeclinedSendsNothing) {
   BoardRig b;

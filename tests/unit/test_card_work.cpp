@@ -3,12 +3,19 @@
 // buttons at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "base/std_event_loop.h"
+
 #include "app/card_commands.h"
 #include "board/card_info.h"
 #include "board/card_work.h"
 #include "board/link.h"
 #include "tests/support/board_rig.h"
 #include "tests/support/card_image_rig.h"
+#include "tests/support/scripted_port.h"
 
 namespace solmir {
 namespace {
@@ -204,6 +211,73 @@ TEST_P(GarbledFirstAnswer, SaysWhatCame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EraseAndTest, GarbledFirstAnswer, ::testing::Bool());
+
+// A device on the port that is not a board at work (a modem, a GPS, a loop-back, a board that
+// repeats itself): the run ends within the limit of the awaited answer and fails, saying why;
+// it never waits for ever nor reports success.
+struct ChatterCase {
+  const char* name;
+  std::string first;                              // the first answer
+  std::vector<std::pair<std::string, int>> then;  // bytes at ms, after the first answer
+  std::string message;                            // the failure's message starts so
+  std::int64_t ends_by_ms;
+};
+
+std::vector<std::pair<std::string, int>> repeated(const std::string& bytes, int every_ms,
+                                                  int until_ms) {
+  std::vector<std::pair<std::string, int>> v;
+  for (int t = every_ms; t <= until_ms; t += every_ms) v.emplace_back(bytes, t);
+  return v;
+}
+
+class SilentPrompts : public board::WorkPrompts {
+ public:
+  bool ask_yes_no(const std::string&) override { return true; }
+  void tell(const std::string&) override {}
+};
+
+class CardWorkChatter : public ::testing::TestWithParam<ChatterCase> {};
+
+TEST_P(CardWorkChatter, FailsWithinItsLimit) {
+  const ChatterCase& c = GetParam();
+  StdEventLoop loop{true};
+  test::ScriptedPort port{loop};
+  board::Link link{port, loop};
+  port.arrive(c.first, 10);
+  for (const auto& [bytes, at] : c.then) port.arrive(bytes, at);
+  SilentPrompts prompts;
+  try {
+    board::card_work(link, board::kErase, prompts);
+    FAIL() << "the run ended as if the card had been erased";
+  } catch (const board::BoardFailure& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+  }
+  EXPECT_LE(loop.uptime_ms(), c.ends_by_ms);
+  // Echoed line ends are not answered: an echo cannot keep the line busy.
+  if (c.first == "\n") {
+    EXPECT_LT(std::count(port.written.begin(), port.written.end(), '\n'), 5);
+  }
+}
+
+const std::string kUnexpected = board::kMsgUnexpectedAnswer;
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, CardWorkChatter,
+    ::testing::Values(
+        // A stray byte every second never stands for a step: the step's minute runs out.
+        ChatterCase{"StrayBytes", "5", repeated("x", 1000, 600000), board::kMsgBoardSilent,
+                    board::kLongWorkSilenceMs + 20},
+        // Text lines every tenth of a second, from the start: no size, no step.
+        ChatterCase{"TextStream", "$", repeated("$GPGGA,1*4", 100, 600000),
+                    kUnexpected + "\"$\" au lieu de la taille de la carte",
+                    board::kLongWorkSilenceMs + 20},
+        // A device that echoes what it is sent.
+        ChatterCase{"Echo", "\n", repeated("\n", 50, 100000), kUnexpected,
+                    board::kLongWorkSilenceMs + 20},
+        // "5" every second, for ever: many more steps than an erase has.
+        ChatterCase{"EndlessSteps", "5", repeated("5", 1000, 600000),
+                    kUnexpected + "\"5\" plus de 50", 60000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CardWork, Estimates) {
   EXPECT_EQ(board::work_estimate(board::kErase, 1), 2);  // 1.24 s

@@ -682,6 +682,13 @@ TEST(ListingFiles, LengthsChunksEscapesEncodingsAndTruncations) {
        0,
        {"TNAM 0000000 000000 \xE2\x80\x9C"
         "a\xE2\x80\x9D\xE2\x82\xAC\xC2\x81"}},
+      // A text cannot break its line nor reach the terminal as an escape sequence.
+      {"control characters in a text",
+       h + chunk(bytes({0, 0xFF, 1, 12, 'a', '\r', '\n', 'N', 0, 0x1B, ']', '\t', 7, 0x7F, 'z',
+                        0xC3}) +
+                 eot),
+       0,
+       {"TEXT 0000000 000000 a  N??] ??z\xC3\x83"}},
       {"a lone UTF-8 lead byte makes the text Windows-1252",
        h + chunk(bytes({0, 0xFF, 5, 3, 0xC3, 0xA9, 0xC3}) + eot),
        0,
