@@ -55,9 +55,18 @@ Window& window() {
   return w;
 }
 
+// What the window model's doubles kept of the last input goes: nothing may pile up over
+// millions of inputs.
+void forget(Window& w) {
+  w.form->replace_messages("");
+  w.rig.dialogs.messages.clear();
+  w.rig.dialogs.questions.clear();
+  w.rig.settings.saved_keys.clear();
+}
+
 void ini_file(std::string_view bytes) {
+  forget(window());
   Form1& f = *window().form;
-  f.replace_messages("");
   f.custom_scale.clear();
   f.applique_fichier_ini(std::string(bytes));
   f.Def_notes_base();
@@ -116,10 +125,9 @@ void card_file(std::string_view bytes) {
   (void)card.room_a();
 
   // The board reads the card; the program reads what the board says of it.
-  static Reader r;
-  r.port.close();
+  // A board of its own per input (a board keeps every line it received).
+  Reader r;
   r.port.open("0");
-  r.port.board().reset();
   r.port.board().card() = card;
   board::Link link(r.port, r.loop);
   QuietPrompts prompts;
@@ -150,9 +158,6 @@ void card_file(std::string_view bytes) {
   } catch (const board::BoardFailure& e) {
     broken(std::string("the virtual board and the program disagree: ") + e.what());
   }
-  // The answers still due are dropped now: nothing of this input stays.
-  r.port.close();
-  for (int i = 0; i < 1000 && r.loop.pending() > 0; ++i) r.loop.wait_for_events(100000);
 }
 
 void settings_values(std::string_view bytes) {
@@ -160,8 +165,8 @@ void settings_values(std::string_view bytes) {
       "Port",        "note30",      "note31",        "note32",          "Option32", "mode42",
       "separe_note", "aligne_note", "transposition", "largeur_fenetre", "son"};
   Window& w = window();
+  forget(w);
   Form1& f = *w.form;
-  f.replace_messages("");
   std::size_t at = 0;
   for (const char* key : kKeys) {
     const std::size_t end = std::min(bytes.find('\0', at), bytes.size());

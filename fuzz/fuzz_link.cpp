@@ -341,7 +341,11 @@ void run(const std::uint8_t* data, std::size_t size) {
   board::Link& link = b.new_link();
   const std::size_t head = std::min<std::size_t>(size, 3);
   b.port->start(std::string_view(reinterpret_cast<const char*>(data) + head, size - head), &link);
+  // Nothing of the last input may pile up over millions of inputs.
   b.form->replace_messages("");
+  b.rig.dialogs.messages.clear();
+  b.rig.dialogs.questions.clear();
+  b.rig.settings.saved_keys.clear();
   FuzzPrompts prompts(byte(2));
   Input in{byte(1), prompts, link, *b.form};
   try {
