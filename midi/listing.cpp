@@ -52,12 +52,15 @@ struct Abnormal {
 constexpr const char* kNoteNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
                                         "F#", "G",  "G#", "A",  "A#", "B"};
 
+// The state of one key of one channel. A key's cell is set up when a track first touches it
+// (Converter::touch), so that a converter sets up only the keys of the file.
 struct Cell {
-  std::int32_t start_tick = -1;
-  std::int32_t count = 0;
-  float acc_ms = 0;
-  float velocity = 0;
+  std::int32_t start_tick;  // -1: not sounding
+  std::int32_t count;
+  float acc_ms;
+  float velocity;
 };
+constexpr Cell kRestingCell{-1, 0, 0, 0};
 
 class Converter {
  public:
@@ -220,21 +223,23 @@ class Converter {
     if (touched_flag_[idx]) return;
     touched_flag_[idx] = true;
     touched_.push_back(idx);
+    cells_[idx] = kRestingCell;
+    active_slot_[idx] = 0;
   }
 
   void activate(int idx) {
-    active_pos_[idx] = static_cast<int>(active_.size());
     active_.push_back(idx);
+    active_slot_[idx] = static_cast<int>(active_.size());
   }
 
   void deactivate(int idx) {
-    const int p = active_pos_[idx];
-    if (p < 0) return;
+    const int slot = active_slot_[idx];
+    if (slot == 0) return;
     const int last = active_.back();
-    active_[p] = last;
-    active_pos_[last] = p;
+    active_[slot - 1] = last;
+    active_slot_[last] = slot;
     active_.pop_back();
-    active_pos_[idx] = -1;
+    active_slot_[idx] = 0;
   }
 
   static void check_key(std::uint8_t key) {
@@ -319,13 +324,10 @@ class Converter {
     // Header bytes beyond the first six are skipped.
     if (header_length > 6) skip(header_length - 6);
 
-    tempo_tick_.fill(0);
-    tempo_value_.fill(0);
-    tempo_tick_[0] = 0;
+    // The tempo map starts zeroed (a converter reads one file).
     tempo_value_[0] = 500000;
     tempo_tick_[1] = kEndMarker;
     marker_index_ = 1;
-    active_pos_.fill(-1);
 
     for (std::uint32_t t = 0; t < tracks; ++t) read_track(t);
 
@@ -361,14 +363,10 @@ class Converter {
     seg_tick_ = 0;
     seg_ms_ = 0;
     set_tempo(tempo_value_[0]);
-    for (const int idx : active_) active_pos_[idx] = -1;
     active_.clear();
-    // Only the keys the last track touched are reset: a file of many short tracks costs no
-    // more than its bytes.
-    for (const int idx : touched_) {
-      cells_[idx] = Cell{};
-      touched_flag_[idx] = false;
-    }
+    // Only the keys the last track touched are reset (their cells are set up again when
+    // touched): a file of many short tracks costs no more than its bytes.
+    for (const int idx : touched_) touched_flag_[idx] = false;
     touched_.clear();
 
     // A track ends at its end-of-track event, or at its chunk's end when that event is
@@ -587,10 +585,12 @@ class Converter {
   float seg_ms_ = 0;
   float mspt_ = 0;
 
-  std::array<Cell, 16 * 128> cells_{};
+  // Per key, valid once touched in the current track (left unset until then: setting up all
+  // 2048 of them cost more than reading a small file).
+  std::array<Cell, 16 * 128> cells_;
   std::vector<int> active_;
-  std::array<int, 16 * 128> active_pos_{};
-  std::vector<int> touched_;  // the keys of this track whose cell is not Cell{}
+  std::array<int, 16 * 128> active_slot_;  // 1 + the key's place in active_; 0: not there
+  std::vector<int> touched_;               // the keys this track touched
   std::array<bool, 16 * 128> touched_flag_{};
 };
 

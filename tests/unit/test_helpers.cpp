@@ -1,6 +1,9 @@
 // The shared conversions and number rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "base/failure.h"
 #include "base/inpout.h"
 #include "base/numbers.h"
@@ -24,6 +27,11 @@ TEST(Numbers, HalvesGoToTheEvenNeighbourOrUpward) {
   EXPECT_EQ(round_half_up(2.5), 3);
   EXPECT_EQ(round_half_up(120.48), 120);
   EXPECT_EQ(round_half_up(179.96), 180);
+  // Beyond 64 bits, the nearest 64-bit value: the conversion itself was undefined (a box of
+  // the odometer or the EEPROM holding "1e300").
+  EXPECT_EQ(round_half_up(1e300), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(round_half_up(-1e300), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(round_half_up(std::nan("")), 0);
 }
 
 TEST(Numbers, ValReadsTheLeadingNumberAndParseNumberTheWholeText) {
