@@ -106,4 +106,8 @@ std::string best_transposition_message(const BestTransposition& b) {
   return s;
 }
 
+std::string notes_outside_text(std::size_t n) {
+  return std::to_string(n) + (n <= 1 ? " note hors gamme" : " notes hors gamme");
+}
+
 }  // namespace solmir::score

@@ -72,4 +72,8 @@ std::string signed_text(int v);
 // "+2 demi-tons", "-1 demi-ton".
 std::string semitones_text(int v);
 
+// "0 note hors gamme", "1 note hors gamme", "12 notes hors gamme" (French takes the singular
+// up to one).
+std::string notes_outside_text(std::size_t n);
+
 }  // namespace solmir::score
