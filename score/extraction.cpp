@@ -1,6 +1,7 @@
 #include "score/extraction.h"
 
 #include <cmath>
+#include <memory>
 
 #include "base/numbers.h"
 
@@ -10,11 +11,25 @@ NoteExtractor::NoteExtractor(const std::array<bool, 16>& ticked, double vitesse,
                              std::size_t expected_events, Transposition shift)
     : ticked_(ticked), vitesse_(vitesse), pas_ech_(pas_ech), shift_(shift) {
   for (bool t : ticked_) any_ = any_ || t;
-  r_.Liste1.reserve(expected_events + 2);
+  keys_.reserve(expected_events + 2);
   if (any_) {
-    r_.Liste1.push_back({0, 127, true, false});
-    r_.Liste1.push_back({60, 127, false, false});
+    add({0, 127, true, false});
+    add({60, 127, false, false});
   }
+}
+
+void NoteExtractor::add(const NoteEvent& e) {
+  if (as_keys_ && fits_key(e.time, e.note)) {
+    keys_.push_back(key_of(e));
+    return;
+  }
+  if (as_keys_) {
+    as_keys_ = false;
+    r_.Liste1.reserve(keys_.capacity());
+    for (const std::uint64_t k : keys_) r_.Liste1.push_back(event_of(k));
+    std::vector<std::uint64_t>().swap(keys_);
+  }
+  r_.Liste1.push_back(e);
 }
 
 void NoteExtractor::line(const midi::ListingLine& l) {
@@ -41,8 +56,8 @@ void NoteExtractor::line(const midi::ListingLine& l) {
         if (shift_.semitones != 0 && (note < 0 || note > 127)) {
           r_.outside.push_back({on, note, std::to_string(note)});
         } else {
-          r_.Liste1.push_back({on, note, true, true});
-          r_.Liste1.push_back({round_half_up(start + length), note, false, true});
+          add({on, note, true, true});
+          add({round_half_up(start + length), note, false, true});
         }
       }
     }
@@ -52,7 +67,16 @@ void NoteExtractor::line(const midi::ListingLine& l) {
 }
 
 ExtractionResult NoteExtractor::finish() {
-  sort_notes(r_.Liste1);
+  if (as_keys_) {
+    const std::size_t n = keys_.size();
+    const auto scratch = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+    const std::uint64_t* sorted = sort_keys(keys_.data(), scratch.get(), n);
+    r_.Liste1.resize(n);
+    for (std::size_t i = 0; i < n; ++i) r_.Liste1[i] = event_of(sorted[i]);
+    std::vector<std::uint64_t>().swap(keys_);
+  } else {
+    sort_notes(r_.Liste1);
+  }
   return std::move(r_);
 }
 

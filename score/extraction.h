@@ -37,11 +37,18 @@ class NoteExtractor : public midi::LineSink {
   ExtractionResult finish();
 
  private:
+  void add(const NoteEvent& e);
+
   std::array<bool, 16> ticked_;
   bool any_ = false;
   double vitesse_ = 0, pas_ech_ = 0;
   Transposition shift_;
   ExtractionResult r_;
+  // While every event fits a key (fits_key), the events are kept as their keys, half the
+  // size of the events, and sorted as such at the end; the first that does not fit sends them
+  // all to r_.Liste1.
+  std::vector<std::uint64_t> keys_;
+  bool as_keys_ = true;
 };
 
 // ticked[i]: the box of MIDI channel i + 1. None ticked: every channel is accepted; otherwise

@@ -1,6 +1,7 @@
 #include "score/note_list.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "base/numbers.h"
 
@@ -16,15 +17,6 @@ std::string render(const NoteEvent& e) {
 }
 
 namespace {
-
-// The order of the list as one number: time, note, kind (note-off first), trailing blank.
-// Only for times from 0 to 2^53 and notes from 0 to 255, which every read file gives.
-constexpr std::int64_t kMaxKeyTime = std::int64_t{1} << 53;
-
-std::uint64_t key_of(const NoteEvent& e) {
-  return (static_cast<std::uint64_t>(e.time) << 10) | (static_cast<std::uint64_t>(e.note) << 2) |
-         (e.on ? 2u : 0u) | (e.trailing_blank ? 1u : 0u);
-}
 
 // Most significant digit first, 8 bits a pass, in place (no second list: a million notes
 // would take 32 MB more), from the highest bit the keys use; small groups end by insertion.
@@ -67,20 +59,61 @@ void radix_sort(NoteEvent* first, std::size_t n, int shift) {
   for (int d = 0; d < 256; ++d) radix_sort(first + start[d], count[d], s - 8);
 }
 
+// The first digit holds the highest bits in use.
+int first_shift(std::uint64_t all) {
+  int top = 0;
+  while (top < 64 && (all >> top) != 0) ++top;
+  return std::max(top - 8, 0);
+}
+
 }  // namespace
+
+std::uint64_t* sort_keys(std::uint64_t* keys, std::uint64_t* scratch, std::size_t n) {
+  std::uint64_t all = 0;
+  for (std::size_t i = 0; i < n; ++i) all |= keys[i];
+  const int bits = 64 - std::countl_zero(all);
+  if (bits == 0) return keys;
+  // Digits of at most 11 bits, as even as the bits in use allow: a pass reads the keys in
+  // order and writes them to 2048 places at most, which the caches follow.
+  const int passes = (bits + 10) / 11;
+  const int width = (bits + passes - 1) / passes;
+  const std::size_t buckets = std::size_t{1} << width;
+  const std::uint64_t mask = buckets - 1;
+  std::vector<std::size_t> count(static_cast<std::size_t>(passes) * buckets);
+  for (std::size_t i = 0; i < n; ++i)
+    for (int p = 0; p < passes; ++p)
+      ++count[static_cast<std::size_t>(p) * buckets + ((keys[i] >> (p * width)) & mask)];
+  std::uint64_t* from = keys;
+  std::uint64_t* to = scratch;
+  for (int p = 0; p < passes; ++p) {
+    std::size_t* c = count.data() + static_cast<std::size_t>(p) * buckets;
+    const int shift = p * width;
+    // A digit that every key shares moves nothing.
+    if (c[(from[0] >> shift) & mask] == n) continue;
+    std::size_t sum = 0;
+    for (std::size_t d = 0; d < buckets; ++d) {
+      const std::size_t k = c[d];
+      c[d] = sum;
+      sum += k;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t k = from[i];
+      to[c[(k >> shift) & mask]++] = k;
+    }
+    std::swap(from, to);
+  }
+  return from;
+}
 
 void sort_notes(NoteList& list) {
   std::uint64_t all = 0;
   bool small = true;
   for (const NoteEvent& e : list) {
-    small = small && e.time >= 0 && e.time < kMaxKeyTime && e.note >= 0 && e.note <= 255;
+    small = small && fits_key(e.time, e.note);
     all |= key_of(e);
   }
   if (small) {
-    int top = 0;
-    while (top < 64 && (all >> top) != 0) ++top;
-    // The first digit holds the highest bits in use.
-    radix_sort(list.data(), list.size(), std::max(top - 8, 0));
+    radix_sort(list.data(), list.size(), first_shift(all));
     return;
   }
   // Events that compare equal are equal in every field, so an in-place sort gives the list a

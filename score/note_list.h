@@ -33,4 +33,24 @@ std::string render(const NoteEvent& e);
 // Sorts a list into text order (stable, so equal lines keep their order).
 void sort_notes(NoteList& list);
 
+// An event as one number whose order is the list's: time, note, kind (note-off first),
+// trailing blank. Only for times from 0 to 2^53 - 1 and notes from 0 to 255 (fits_key), which
+// every read file gives; 8 bytes instead of 16, so the reader keeps its events this way.
+inline constexpr std::int64_t kMaxKeyTime = std::int64_t{1} << 53;
+constexpr bool fits_key(std::int64_t time, int note) {
+  return time >= 0 && time < kMaxKeyTime && note >= 0 && note <= 255;
+}
+constexpr std::uint64_t key_of(const NoteEvent& e) {
+  return (static_cast<std::uint64_t>(e.time) << 10) | (static_cast<std::uint64_t>(e.note) << 2) |
+         (e.on ? 2u : 0u) | (e.trailing_blank ? 1u : 0u);
+}
+constexpr NoteEvent event_of(std::uint64_t key) {
+  return {static_cast<std::int64_t>(key >> 10), static_cast<int>((key >> 2) & 0xFF), (key & 2) != 0,
+          (key & 1) != 0};
+}
+
+// Sorts n keys, least significant digit first, between keys and scratch (room for n keys):
+// returns the one that holds them sorted.
+std::uint64_t* sort_keys(std::uint64_t* keys, std::uint64_t* scratch, std::size_t n);
+
 }  // namespace solmir::score
