@@ -21,14 +21,10 @@ std::string only_file(const Args& a, const char* command, const char* more = "")
 int run_image(const Args& a) {
   const std::string path = only_file(a, "image");
   const RoadRun r = run_road(a, path, RoadEnd::image);
+  const auto write_out = [](const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); };
   std::string out;
-  const auto& records = r.image->Liste_tran;
-  out.reserve(records.empty() ? 0 : records.size() * (records.front().size() + 1));
-  for (const std::string& record : records) {
-    out += record;
-    out += '\n';
-  }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  score::append_record_lines(*r.image, out, write_out);
+  write_out(out);
   std::fflush(stdout);
   print_image_summary(r);
   return finish_road(r);
@@ -41,7 +37,7 @@ int run_export(const Args& a) {
   const std::string target = a.get("-o");
   const RoadRun r = run_road(a, path, RoadEnd::image);
   print_image_summary(r);
-  const midi::MidiExport x = midi::card_image_to_midi(r.image->Liste_tran, r.layout, r.table);
+  const midi::MidiExport x = midi::card_image_to_midi(r.image->texts(), r.layout, r.table);
   if (x.skipped_lines > 0)
     std::cerr << str_num(static_cast<std::int64_t>(x.skipped_lines)) << midi::kMsgExportSkipped
               << std::endl;

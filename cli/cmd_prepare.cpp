@@ -48,8 +48,9 @@ int run_listing(const Args& a) {
 
 int run_notes(const Args& a) {
   const std::string path = only_file(a, "notes");
-  const RoadRun r = run_road(a, path, RoadEnd::notes);
-  if (a.has("--dropped")) {
+  const bool list_dropped = a.has("--dropped");
+  const RoadRun r = run_road(a, path, RoadEnd::notes, list_dropped);
+  if (list_dropped) {
     // The notes no output plays: time in ticks, note, name.
     std::string out;
     char line[32];

@@ -35,7 +35,7 @@ double number_of(const TextBox& box, const char* what) {
 
 }  // namespace
 
-RoadRun run_road(const Args& a, const std::string& path, RoadEnd end) {
+RoadRun run_road(const Args& a, const std::string& path, RoadEnd end, bool list_dropped) {
   RoadRun r;
   // The preparation options go through the window's rules (scale, extra notes, solmir.ini,
   // log) once; the road itself is pure.
@@ -86,8 +86,10 @@ RoadRun run_road(const Args& a, const std::string& path, RoadEnd end) {
   number_of(f.vitesse, "La vitesse");
   if (number_of(f.Pas_ech, "Le pas d'échantillonnage") == 0) stop(score::kMsgZeroStep);
 
-  r.dropped = score::dropped_notes(r.read.notes.Liste1, r.table, r.layout, r.read.notes.outside);
-  const std::string dropped = score::dropped_summary(r.dropped);
+  if (list_dropped)
+    r.dropped = score::dropped_notes(r.read.notes.Liste1, r.table, r.layout, r.read.notes.outside);
+  const std::string dropped = score::counts_summary(
+      score::count_dropped(r.read.notes.Liste1, r.table, r.layout, r.read.notes.outside));
   if (!dropped.empty()) say(dropped);
   std::vector<std::string> log = score::extraction_log(path, started, r.read.notes);
   if (o.shift.semitones != 0)
@@ -120,8 +122,8 @@ RoadRun run_road(const Args& a, const std::string& path, RoadEnd end) {
   if (pas == 0) stop(score::kMsgZeroStep);
   const auto initial = score::initial_delay_ticks(millimetres, pas);
   if (!initial) stop(score::kMsgBadDelay + delay_box.text() + " mm");
-  r.image = score::build_records(r.Liste1, r.table, r.layout, *initial,
-                                 f.Check_marque.value() || f.Check_boucle.value());
+  r.image = score::pack_records(r.Liste1, r.table, r.layout, *initial,
+                                f.Check_marque.value() || f.Check_boucle.value());
   if (r.image->too_long) stop(score::kMsgImageTooLong);
   score::CardImageOptions io;
   io.layout = r.layout;
@@ -130,7 +132,7 @@ RoadRun run_road(const Args& a, const std::string& path, RoadEnd end) {
   io.loop = f.Check_boucle.value();
   io.link_open = false;
   io.duree_action_totale = r.read.notes.duree_action_totale;
-  r.summary = score::summarize_card_image(r.image->nb_macro_evenements, io);
+  r.summary = score::summarize_card_image(r.image->count(), io);
   say(r.summary.message);
   f.write_log(r.summary.log);
   return r;
@@ -143,7 +145,7 @@ int finish_road(const RoadRun& r) {
 }
 
 void print_image_summary(const RoadRun& r) {
-  std::cerr << "Image de la carte :" << str_num(std::int64_t{r.image->nb_macro_evenements})
+  std::cerr << "Image de la carte :" << str_num(std::int64_t{r.image->count()})
             << " enregistrements," << str_num(std::int64_t{r.summary.taille_requise})
             << " octets, programmation estimée à" << str_num(r.summary.duree_prog_estimee) << " s"
             << std::endl;

@@ -22,13 +22,19 @@ std::string name_of(int note) {
 bool is_origin_note(const NoteEvent& e) {
   return e.time == 0 && e.note == 127 && e.on && !e.trailing_blank;
 }
+
+std::array<bool, 128> plays_of(const NoteTable& table, RecordLayout layout) {
+  std::array<bool, 128> plays{};
+  for (int n = 0; n < 128; ++n) plays[static_cast<std::size_t>(n)] = played(table, layout, n);
+  return plays;
+}
+
 }  // namespace
 
 std::vector<DroppedNote> dropped_notes(const NoteList& extracted, const NoteTable& table,
                                        RecordLayout layout,
                                        const std::vector<DroppedNote>& outside) {
-  std::array<bool, 128> plays{};
-  for (int n = 0; n < 128; ++n) plays[static_cast<std::size_t>(n)] = played(table, layout, n);
+  const std::array<bool, 128> plays = plays_of(table, layout);
   std::vector<DroppedNote> out;
   bool origin_seen = false;
   for (const NoteEvent& e : extracted) {
@@ -49,20 +55,56 @@ std::vector<DroppedNote> dropped_notes(const NoteList& extracted, const NoteTabl
   return out;
 }
 
-std::string dropped_summary(const std::vector<DroppedNote>& dropped) {
-  if (dropped.empty()) return {};
-  std::map<int, std::int64_t> by_note;
-  for (const DroppedNote& d : dropped) ++by_note[d.note];
-  std::vector<std::pair<int, std::int64_t>> v(by_note.begin(), by_note.end());
+DroppedCounts count_dropped(const NoteList& extracted, const NoteTable& table, RecordLayout layout,
+                            const std::vector<DroppedNote>& outside) {
+  const std::array<bool, 128> plays = plays_of(table, layout);
+  std::array<std::int64_t, 128> in_range{};
+  DroppedCounts c;
+  // Without a branch on what the notes are: a list of notes jumps from one to another.
+  std::int64_t origins = 0;
+  for (const NoteEvent& e : extracted) {
+    if (e.note >= 0 && e.note <= 127) {
+      const auto n = static_cast<std::size_t>(e.note);
+      in_range[n] += e.on & !plays[n];
+      origins += is_origin_note(e);
+    } else if (e.on) {
+      ++c.by_note[e.note];
+    }
+  }
+  // The extraction's own time-origin note is not one of the file's notes.
+  if (origins > 0 && !plays[127]) --in_range[127];
+  for (const DroppedNote& d : outside) {
+    if (d.note >= 0 && d.note <= 127) {
+      ++in_range[static_cast<std::size_t>(d.note)];
+    } else {
+      ++c.by_note[d.note];
+    }
+  }
+  for (int n = 0; n < 128; ++n)
+    if (const std::int64_t k = in_range[static_cast<std::size_t>(n)]) c.by_note[n] = k;
+  for (const auto& [note, k] : c.by_note) c.total += k;
+  return c;
+}
+
+std::string counts_summary(const DroppedCounts& counts) {
+  if (counts.total == 0) return {};
+  std::vector<std::pair<int, std::int64_t>> v(counts.by_note.begin(), counts.by_note.end());
   std::stable_sort(v.begin(), v.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
-  std::string s = std::to_string(dropped.size()) +
-                  (dropped.size() == 1 ? " note hors gamme : " : " notes hors gamme : ");
+  std::string s = std::to_string(counts.total) +
+                  (counts.total == 1 ? " note hors gamme : " : " notes hors gamme : ");
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (i) s += ", ";
     s += name_of(v[i].first) + " ×" + std::to_string(v[i].second);
   }
   return s;
+}
+
+std::string dropped_summary(const std::vector<DroppedNote>& dropped) {
+  DroppedCounts c;
+  for (const DroppedNote& d : dropped) ++c.by_note[d.note];
+  c.total = static_cast<std::int64_t>(dropped.size());
+  return counts_summary(c);
 }
 
 std::int64_t kept_notes(const KeyCounts& counts, const NoteTable& table, RecordLayout layout,
