@@ -1,17 +1,61 @@
 #include "score/extraction.h"
 
+#include <algorithm>
 #include <cmath>
-#include <memory>
+#include <cstring>
+#include <type_traits>
 
 #include "base/numbers.h"
 
 namespace solmir::score {
 
+namespace {
+
+// An event takes 16 bytes, room for two keys.
+static_assert(sizeof(NoteEvent) == 2 * sizeof(std::uint64_t) &&
+              std::is_trivially_copyable_v<NoteEvent>);
+
+unsigned char* bytes_of(NoteList& list) {
+  return reinterpret_cast<unsigned char*>(list.data());
+}
+
+// The list holds n events' room, its bytes kept (a larger list gets them by copy, padding
+// included, which a copy of the events would not promise).
+void make_room(NoteList& list, std::size_t n) {
+  if (n > list.capacity()) {
+    NoteList larger;
+    larger.reserve(std::max(n, 2 * list.capacity()));
+    larger.resize(list.size());
+    if (!list.empty())
+      std::memcpy(bytes_of(larger), bytes_of(list), list.size() * sizeof(NoteEvent));
+    list.swap(larger);
+  }
+  if (n > list.size()) list.resize(n);
+}
+
+// The n keys at the start of the list's bytes (first) or past its first n keys' room become
+// the events they stand for, in place: events from the first keys are written from the last,
+// from the second half from the first, each past the keys still to read.
+void keys_to_events(NoteList& list, const unsigned char* keys, std::size_t n) {
+  const auto event = [keys](std::size_t i) {
+    std::uint64_t k;
+    std::memcpy(&k, keys + 8 * i, 8);
+    return event_of(k);
+  };
+  if (keys == bytes_of(list)) {
+    for (std::size_t i = n; i-- > 0;) list[i] = event(i);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) list[i] = event(i);
+  }
+}
+
+}  // namespace
+
 NoteExtractor::NoteExtractor(const std::array<bool, 16>& ticked, double vitesse, double pas_ech,
                              std::size_t expected_events, Transposition shift)
     : ticked_(ticked), vitesse_(vitesse), pas_ech_(pas_ech), shift_(shift) {
   for (bool t : ticked_) any_ = any_ || t;
-  keys_.reserve(expected_events + 2);
+  r_.Liste1.reserve(expected_events + 2);
   if (any_) {
     add({0, 127, true, false});
     add({60, 127, false, false});
@@ -20,14 +64,17 @@ NoteExtractor::NoteExtractor(const std::array<bool, 16>& ticked, double vitesse,
 
 void NoteExtractor::add(const NoteEvent& e) {
   if (as_keys_ && fits_key(e.time, e.note)) {
-    keys_.push_back(key_of(e));
+    if (keys_ % 2 == 0) make_room(r_.Liste1, keys_ / 2 + 1);
+    const std::uint64_t k = key_of(e);
+    std::memcpy(bytes_of(r_.Liste1) + 8 * keys_, &k, 8);
+    ++keys_;
     return;
   }
   if (as_keys_) {
+    // From here on the list holds events, sorted at the end.
     as_keys_ = false;
-    r_.Liste1.reserve(keys_.capacity());
-    for (const std::uint64_t k : keys_) r_.Liste1.push_back(event_of(k));
-    std::vector<std::uint64_t>().swap(keys_);
+    make_room(r_.Liste1, keys_);
+    keys_to_events(r_.Liste1, bytes_of(r_.Liste1), keys_);
   }
   r_.Liste1.push_back(e);
 }
@@ -68,12 +115,12 @@ void NoteExtractor::line(const midi::ListingLine& l) {
 
 ExtractionResult NoteExtractor::finish() {
   if (as_keys_) {
-    const std::size_t n = keys_.size();
-    const auto scratch = std::make_unique_for_overwrite<std::uint64_t[]>(n);
-    const std::uint64_t* sorted = sort_keys(keys_.data(), scratch.get(), n);
-    r_.Liste1.resize(n);
-    for (std::size_t i = 0; i < n; ++i) r_.Liste1[i] = event_of(sorted[i]);
-    std::vector<std::uint64_t>().swap(keys_);
+    // The list's bytes hold the keys in their first half and serve the sort as its second
+    // buffer in their second: no more memory than the events take.
+    const std::size_t n = keys_;
+    make_room(r_.Liste1, n);
+    unsigned char* b = bytes_of(r_.Liste1);
+    keys_to_events(r_.Liste1, sort_keys(b, b + 8 * n, n), n);
   } else {
     sort_notes(r_.Liste1);
   }

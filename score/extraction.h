@@ -44,10 +44,10 @@ class NoteExtractor : public midi::LineSink {
   double vitesse_ = 0, pas_ech_ = 0;
   Transposition shift_;
   ExtractionResult r_;
-  // While every event fits a key (fits_key), the events are kept as their keys, half the
-  // size of the events, and sorted as such at the end; the first that does not fit sends them
-  // all to r_.Liste1.
-  std::vector<std::uint64_t> keys_;
+  // While every event fits a key (fits_key), r_.Liste1's bytes hold the events' keys, two an
+  // event's room, sorted as such at the end; the first event that does not fit makes them all
+  // events again.
+  std::size_t keys_ = 0;
   bool as_keys_ = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "base/numbers.h"
 
@@ -68,9 +69,14 @@ int first_shift(std::uint64_t all) {
 
 }  // namespace
 
-std::uint64_t* sort_keys(std::uint64_t* keys, std::uint64_t* scratch, std::size_t n) {
+unsigned char* sort_keys(unsigned char* keys, unsigned char* scratch, std::size_t n) {
+  const auto load = [](const unsigned char* at, std::size_t i) {
+    std::uint64_t k;
+    std::memcpy(&k, at + 8 * i, 8);
+    return k;
+  };
   std::uint64_t all = 0;
-  for (std::size_t i = 0; i < n; ++i) all |= keys[i];
+  for (std::size_t i = 0; i < n; ++i) all |= load(keys, i);
   const int bits = 64 - std::countl_zero(all);
   if (bits == 0) return keys;
   // Digits of at most 11 bits, as even as the bits in use allow: a pass reads the keys in
@@ -80,16 +86,18 @@ std::uint64_t* sort_keys(std::uint64_t* keys, std::uint64_t* scratch, std::size_
   const std::size_t buckets = std::size_t{1} << width;
   const std::uint64_t mask = buckets - 1;
   std::vector<std::size_t> count(static_cast<std::size_t>(passes) * buckets);
-  for (std::size_t i = 0; i < n; ++i)
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint64_t k = load(keys, i);
     for (int p = 0; p < passes; ++p)
-      ++count[static_cast<std::size_t>(p) * buckets + ((keys[i] >> (p * width)) & mask)];
-  std::uint64_t* from = keys;
-  std::uint64_t* to = scratch;
+      ++count[static_cast<std::size_t>(p) * buckets + ((k >> (p * width)) & mask)];
+  }
+  unsigned char* from = keys;
+  unsigned char* to = scratch;
   for (int p = 0; p < passes; ++p) {
     std::size_t* c = count.data() + static_cast<std::size_t>(p) * buckets;
     const int shift = p * width;
     // A digit that every key shares moves nothing.
-    if (c[(from[0] >> shift) & mask] == n) continue;
+    if (c[(load(from, 0) >> shift) & mask] == n) continue;
     std::size_t sum = 0;
     for (std::size_t d = 0; d < buckets; ++d) {
       const std::size_t k = c[d];
@@ -97,8 +105,8 @@ std::uint64_t* sort_keys(std::uint64_t* keys, std::uint64_t* scratch, std::size_
       sum += k;
     }
     for (std::size_t i = 0; i < n; ++i) {
-      const std::uint64_t k = from[i];
-      to[c[(k >> shift) & mask]++] = k;
+      const std::uint64_t k = load(from, i);
+      std::memcpy(to + 8 * c[(k >> shift) & mask]++, &k, 8);
     }
     std::swap(from, to);
   }

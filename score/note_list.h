@@ -49,8 +49,9 @@ constexpr NoteEvent event_of(std::uint64_t key) {
           (key & 1) != 0};
 }
 
-// Sorts n keys, least significant digit first, between keys and scratch (room for n keys):
-// returns the one that holds them sorted.
-std::uint64_t* sort_keys(std::uint64_t* keys, std::uint64_t* scratch, std::size_t n);
+// Sorts n keys, least significant digit first, between keys and scratch (room for n keys),
+// and returns the one that holds them sorted. Both are read and written as bytes (8 a key, in
+// the machine's order), so that scratch may be the storage of other objects of no use yet.
+unsigned char* sort_keys(unsigned char* keys, unsigned char* scratch, std::size_t n);
 
 }  // namespace solmir::score

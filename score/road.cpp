@@ -52,45 +52,54 @@ struct DigitPairs {
 };
 constexpr DigitPairs kPairs;
 
-// v (0 <= v < 10^digits) with leading zeros, digits even, written backwards from end.
-void put_digits(char* end, std::uint32_t v, int digits) {
-  for (int i = 0; i < digits; i += 2) {
-    end -= 2;
-    const std::uint32_t r = v % 100;
-    v /= 100;
-    end[0] = kPairs.d[2 * r];
-    end[1] = kPairs.d[2 * r + 1];
-  }
+// The line of an event whose time and note fit their fields (0 <= time < 10^7, 0 <= note <
+// 10^5) written at p, with its '\n'; p has room for 24 bytes. Returns the end of the line.
+char* put_line(char* p, const NoteEvent& e) {
+  const auto pair = [](char* at, std::uint32_t v) { std::memcpy(at, kPairs.d + 2 * v, 2); };
+  const auto t = static_cast<std::uint32_t>(e.time);
+  const std::uint32_t high = t / 10000, low = t % 10000;
+  p[0] = static_cast<char>('0' + high / 100);
+  pair(p + 1, high % 100);
+  pair(p + 3, low / 100);
+  pair(p + 5, low % 100);
+  p[7] = ' ';
+  const auto n = static_cast<std::uint32_t>(e.note);
+  const std::uint32_t thousands = n / 1000, units = n % 1000;
+  pair(p + 8, thousands);
+  p[10] = static_cast<char>('0' + units / 100);
+  pair(p + 11, units % 100);
+  // " NOTE \n" or " NOTE\n": eight bytes written, six or seven kept.
+  static constexpr char kTails[4][8] = {" NOOF\n", " NOOF \n", " NOTE\n", " NOTE \n"};
+  std::memcpy(p + 13, kTails[(e.on ? 2 : 0) + (e.trailing_blank ? 1 : 0)], 8);
+  return p + 19 + (e.trailing_blank ? 1 : 0);
 }
 
 }  // namespace
 
 void append_note_lines(const NoteList& list, std::string& out, const LineFlush& flush) {
   // "0000120 00060 NOTE " : 7 digits, a blank, 5 digits, the kind and its trailing blank.
+  // The lines are written straight into out, grown a block at a time.
   constexpr std::size_t kBlock = 1 << 16;
-  out.reserve(out.size() + std::min<std::size_t>(list.size() * 20, kBlock) + 32);
-  char line[32];
+  constexpr std::size_t kRoom = 24;  // the most put_line writes
+  const std::size_t grow = std::min(kBlock, list.size() * 21) + kRoom;
+  std::size_t used = out.size();
   for (const NoteEvent& e : list) {
+    if (out.size() < used + kRoom) out.resize(used + grow);
     if (e.time < 0 || e.time >= 10000000 || e.note < 0 || e.note >= 100000) {
-      out += render(e);
-      out += '\n';
+      const std::string line = render(e) + '\n';
+      out.replace(used, line.size(), line);
+      used += line.size();
     } else {
-      // line[0] and line[8] take the digit above each field (always 0), then line[8] becomes
-      // the blank between them; the line starts at line[1].
-      put_digits(line + 8, static_cast<std::uint32_t>(e.time), 8);
-      put_digits(line + 14, static_cast<std::uint32_t>(e.note), 6);
-      line[8] = ' ';
-      std::memcpy(line + 14, e.on ? " NOTE" : " NOOF", 5);
-      std::size_t len = 19;
-      if (e.trailing_blank) line[len++] = ' ';
-      line[len++] = '\n';
-      out.append(line + 1, len - 1);
+      used = static_cast<std::size_t>(put_line(out.data() + used, e) - out.data());
     }
-    if (flush && out.size() >= kBlock) {
+    if (flush && used >= kBlock) {
+      out.resize(used);
       flush(out);
       out.clear();
+      used = 0;
     }
   }
+  out.resize(used);
 }
 
 }  // namespace solmir::score
