@@ -89,7 +89,7 @@ RoadRun run_road(const Args& a, const std::string& path, RoadEnd end, bool list_
   if (list_dropped)
     r.dropped = score::dropped_notes(r.read.notes.Liste1, r.table, r.layout, r.read.notes.outside);
   const std::string dropped = score::counts_summary(
-      score::count_dropped(r.read.notes.Liste1, r.table, r.layout, r.read.notes.outside));
+      score::count_dropped(r.read.notes.keys, r.table, r.layout, o.shift.semitones));
   if (!dropped.empty()) say(dropped);
   std::vector<std::string> log = score::extraction_log(path, started, r.read.notes);
   if (o.shift.semitones != 0)

@@ -94,17 +94,25 @@ std::vector<std::string> PackedRecords::texts() const {
 
 void append_record_lines(const PackedRecords& records, std::string& out,
                          const std::function<void(const std::string&)>& flush) {
+  // The lines are written straight into out, grown a block at a time.
   constexpr std::size_t kBlock = 1 << 16;
-  const auto line = static_cast<std::size_t>(record_digits(records.layout)) + 1;
-  out.reserve(out.size() + std::min(records.bits.size() * line, kBlock) + line);
-  for (std::size_t i = 0; i < records.bits.size(); ++i) {
-    records.append_text(i, out);
-    out += '\n';
-    if (flush && out.size() >= kBlock) {
+  const int digits = record_digits(records.layout);
+  const auto line = static_cast<std::size_t>(digits) + 1;
+  const std::size_t grow = std::min(kBlock, records.bits.size() * line) + line;
+  std::size_t used = out.size();
+  for (const std::uint64_t r : records.bits) {
+    if (out.size() < used + line) out.resize(used + grow);
+    put_binary_digits(out.data() + used, r, digits);
+    out[used + line - 1] = '\n';
+    used += line;
+    if (flush && used >= kBlock) {
+      out.resize(used);
       flush(out);
       out.clear();
+      used = 0;
     }
   }
+  out.resize(used);
 }
 
 PackedRecords pack_records(const NoteList& Liste1, const NoteTable& table, RecordLayout layout,
@@ -116,9 +124,17 @@ PackedRecords pack_records(const NoteList& Liste1, const NoteTable& table, Recor
     const int note = table[static_cast<std::size_t>(k)];
     if (note >= 1 && note <= 127) outputs_of[static_cast<std::size_t>(note)] |= 1ULL << k;
   }
+  // Most notes drive one output or none: their output, or kNoOutput (a counter of its own,
+  // never shown), so that they take no branch; kSeveral for the others.
+  constexpr int kNoOutput = 45, kSeveral = -1;
+  std::array<int, 128> output_of{};
+  for (std::size_t n = 0; n < 128; ++n) {
+    const int bits = std::popcount(outputs_of[n]);
+    output_of[n] = bits == 0 ? kNoOutput : bits == 1 ? std::countr_zero(outputs_of[n]) : kSeveral;
+  }
   const int width = output_count(layout);
   const std::uint64_t shown = (1ULL << width) - 1;  // the outputs a record holds
-  std::array<std::int32_t, 45> sounding{};          // compteur_sorties
+  std::array<std::int32_t, 46> sounding{};          // compteur_sorties
   std::uint64_t on = 0;                             // etat_sorties, one bit per output
 
   PackedRecords r;
@@ -139,17 +155,21 @@ PackedRecords pack_records(const NoteList& Liste1, const NoteTable& table, Recor
       last_time = e.time;
       first = false;
     }
-    std::uint64_t mask =
-        e.note >= 0 && e.note <= 127 ? outputs_of[static_cast<std::size_t>(e.note)] : 0;
-    while (mask) {
-      const int k = std::countr_zero(mask);
-      mask &= mask - 1;
+    const bool in_range = e.note >= 0 && e.note <= 127;
+    const int k = in_range ? output_of[static_cast<std::size_t>(e.note)] : kNoOutput;
+    if (k != kSeveral) {
+      // An output is on while its counter is above 0; a note end never takes it below 0.
       std::int32_t& c = sounding[static_cast<std::size_t>(k)];
-      if (e.on) {
-        if (c == 0) on |= 1ULL << k;
-        ++c;
-      } else if (c > 0) {
-        if (--c == 0) on &= ~(1ULL << k);
+      c = e.on ? c + 1 : c - (c > 0);
+      const std::uint64_t bit = 1ULL << k;
+      on = (on & ~bit) | (c > 0 ? bit : 0);
+    } else {
+      for (std::uint64_t mask = outputs_of[static_cast<std::size_t>(e.note)]; mask;
+           mask &= mask - 1) {
+        const int o = std::countr_zero(mask);
+        std::int32_t& c = sounding[static_cast<std::size_t>(o)];
+        c = e.on ? c + 1 : c - (c > 0);
+        on = (on & ~(1ULL << o)) | (c > 0 ? 1ULL << o : 0);
       }
     }
     if (progress && (i % kProgressStep == 0 || i + 1 == n)) progress(i + 1);

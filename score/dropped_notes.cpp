@@ -23,18 +23,13 @@ bool is_origin_note(const NoteEvent& e) {
   return e.time == 0 && e.note == 127 && e.on && !e.trailing_blank;
 }
 
-std::array<bool, 128> plays_of(const NoteTable& table, RecordLayout layout) {
-  std::array<bool, 128> plays{};
-  for (int n = 0; n < 128; ++n) plays[static_cast<std::size_t>(n)] = played(table, layout, n);
-  return plays;
-}
-
 }  // namespace
 
 std::vector<DroppedNote> dropped_notes(const NoteList& extracted, const NoteTable& table,
                                        RecordLayout layout,
                                        const std::vector<DroppedNote>& outside) {
-  const std::array<bool, 128> plays = plays_of(table, layout);
+  std::array<bool, 128> plays{};
+  for (int n = 0; n < 128; ++n) plays[static_cast<std::size_t>(n)] = played(table, layout, n);
   std::vector<DroppedNote> out;
   bool origin_seen = false;
   for (const NoteEvent& e : extracted) {
@@ -55,34 +50,16 @@ std::vector<DroppedNote> dropped_notes(const NoteList& extracted, const NoteTabl
   return out;
 }
 
-DroppedCounts count_dropped(const NoteList& extracted, const NoteTable& table, RecordLayout layout,
-                            const std::vector<DroppedNote>& outside) {
-  const std::array<bool, 128> plays = plays_of(table, layout);
-  std::array<std::int64_t, 128> in_range{};
+DroppedCounts count_dropped(const KeyCounts& counts, const NoteTable& table, RecordLayout layout,
+                            int semitones) {
   DroppedCounts c;
-  // Without a branch on what the notes are: a list of notes jumps from one to another.
-  std::int64_t origins = 0;
-  for (const NoteEvent& e : extracted) {
-    if (e.note >= 0 && e.note <= 127) {
-      const auto n = static_cast<std::size_t>(e.note);
-      in_range[n] += e.on & !plays[n];
-      origins += is_origin_note(e);
-    } else if (e.on) {
-      ++c.by_note[e.note];
-    }
+  for (int k = 0; k < 128; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    if (counts.fixed[i] && !played(table, layout, k)) c.by_note[k] += counts.fixed[i];
+    if (counts.shifted[i] && !played(table, layout, k + semitones))
+      c.by_note[k + semitones] += counts.shifted[i];
   }
-  // The extraction's own time-origin note is not one of the file's notes.
-  if (origins > 0 && !plays[127]) --in_range[127];
-  for (const DroppedNote& d : outside) {
-    if (d.note >= 0 && d.note <= 127) {
-      ++in_range[static_cast<std::size_t>(d.note)];
-    } else {
-      ++c.by_note[d.note];
-    }
-  }
-  for (int n = 0; n < 128; ++n)
-    if (const std::int64_t k = in_range[static_cast<std::size_t>(n)]) c.by_note[n] = k;
-  for (const auto& [note, k] : c.by_note) c.total += k;
+  for (const auto& [note, n] : c.by_note) c.total += n;
   return c;
 }
 

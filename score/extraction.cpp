@@ -19,9 +19,11 @@ unsigned char* bytes_of(NoteList& list) {
   return reinterpret_cast<unsigned char*>(list.data());
 }
 
-// The list holds n events' room, its bytes kept (a larger list gets them by copy, padding
-// included, which a copy of the events would not promise).
+// The list holds room for n events or more, its bytes kept (a larger list gets them by copy,
+// padding included, which a copy of the events would not promise). The room grows a block at
+// a time.
 void make_room(NoteList& list, std::size_t n) {
+  if (n <= list.size()) return;
   if (n > list.capacity()) {
     NoteList larger;
     larger.reserve(std::max(n, 2 * list.capacity()));
@@ -30,7 +32,7 @@ void make_room(NoteList& list, std::size_t n) {
       std::memcpy(bytes_of(larger), bytes_of(list), list.size() * sizeof(NoteEvent));
     list.swap(larger);
   }
-  if (n > list.size()) list.resize(n);
+  list.resize(std::min(list.capacity(), std::max(n, list.size() + 4096)));
 }
 
 // The n keys at the start of the list's bytes (first) or past its first n keys' room become
@@ -74,6 +76,7 @@ void NoteExtractor::add(const NoteEvent& e) {
     // From here on the list holds events, sorted at the end.
     as_keys_ = false;
     make_room(r_.Liste1, keys_);
+    r_.Liste1.resize(keys_);
     keys_to_events(r_.Liste1, bytes_of(r_.Liste1), keys_);
   }
   r_.Liste1.push_back(e);
@@ -119,6 +122,7 @@ ExtractionResult NoteExtractor::finish() {
     // buffer in their second: no more memory than the events take.
     const std::size_t n = keys_;
     make_room(r_.Liste1, n);
+    r_.Liste1.resize(n);
     unsigned char* b = bytes_of(r_.Liste1);
     keys_to_events(r_.Liste1, sort_keys(b, b + 8 * n, n), n);
   } else {

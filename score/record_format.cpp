@@ -48,10 +48,14 @@ void append_delay(std::string& out, std::int64_t delay, RecordLayout l) {
   append_bits(out, delay_field_bits(delay, l), delay_digits(l));
 }
 
+void put_binary_digits(char* p, std::uint64_t v, int n) {
+  for (int b = n / 8 - 1; b >= 0; --b, p += 8)
+    std::memcpy(p, kByteDigits.d[(v >> (8 * b)) & 0xFF], 8);
+}
+
 void append_binary_digits(std::string& out, std::uint64_t v, int n) {
   char digits[64];
-  for (int b = n / 8 - 1, at = 0; b >= 0; --b, at += 8)
-    std::memcpy(digits + at, kByteDigits.d[(v >> (8 * b)) & 0xFF], 8);
+  put_binary_digits(digits, v, n);
   out.append(digits, static_cast<std::size_t>(n));
 }
 

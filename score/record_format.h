@@ -58,8 +58,10 @@ void append_delay(std::string& out, std::int64_t delay, RecordLayout l);
 // The same field as a number: its digits read in base 2.
 std::uint32_t delay_field_bits(std::int64_t delay, RecordLayout l);
 
-// The digits of the n lowest bits of v (n a multiple of 8, at most 64), highest first.
+// The digits of the n lowest bits of v (n a multiple of 8, at most 64), highest first,
+// appended to out or written at p.
 void append_binary_digits(std::string& out, std::uint64_t v, int n);
+void put_binary_digits(char* p, std::uint64_t v, int n);
 
 // The ticks a delay field stands for, as the board and the export read it (a start pattern
 // reads as an ordinary delay). The field must hold binary digits only.

@@ -180,8 +180,9 @@ TEST(Road, TheExtractedListIsInOrderWhateverOrderTheNotesComeIn) {
 }
 
 TEST(Road, TheCountedSummaryOfDroppedNotesIsTheListedOne) {
-  // Real files under every scale, shifted or not, all channels or some (the time-origin
-  // note): the summary from counts says what the summary of the list says.
+  // Real files under two scales, shifted or not (notes shifted out of 0..127 too), all
+  // channels or some (the time-origin note): the summary from the extraction's counts by key
+  // says what the summary of the list says.
   NoteTable base{}, percussion{};
   for (std::size_t k = 0; k < kBaseScale.size(); ++k) base[k] = kBaseScale[k];
   for (std::size_t k = 0; k < percussion.size(); ++k) percussion[k] = static_cast<int>(35 + k);
@@ -194,18 +195,29 @@ TEST(Road, TheCountedSummaryOfDroppedNotesIsTheListedOne) {
       for (const bool some : {false, true}) {
         ReadOptions o;
         if (some) o.ticked = {true, false, true};
-        o.shift = {shift, false};
+        o.shift = {shift, !some};  // with every channel, channel 10 keeps its keys
         const NotesRead r = read_notes(bytes, entry.path().string(), o);
         for (const auto& [table, layout] : {std::pair{base, RecordLayout::notes29},
                                             std::pair{percussion, RecordLayout::notes42}}) {
           SCOPED_TRACE(entry.path().string() + " " + std::to_string(shift));
-          EXPECT_EQ(counts_summary(count_dropped(r.notes.Liste1, table, layout, r.notes.outside)),
+          EXPECT_EQ(counts_summary(count_dropped(r.notes.keys, table, layout, shift)),
                     dropped_summary(dropped_notes(r.notes.Liste1, table, layout, r.notes.outside)));
         }
       }
     }
   }
   EXPECT_GT(files, 0);
+  // Drums on channel 10 keep their keys under the percussion scale while the rest is shifted.
+  for (const int shift : {0, 5, -40}) {
+    SCOPED_TRACE(shift);
+    NoteExtractor x({}, 60, 0.25, 0, {shift, true});
+    for (int i = 0; i < 60; ++i)
+      x.line(note_line(10 * i, 40 * i, 500, i % 2 ? 10 : 1, 30 + i % 50));
+    const ExtractionResult r = x.finish();
+    EXPECT_EQ(
+        counts_summary(count_dropped(r.keys, percussion, RecordLayout::notes42, shift)),
+        dropped_summary(dropped_notes(r.Liste1, percussion, RecordLayout::notes42, r.outside)));
+  }
 }
 
 TEST(Road, PackedRecordsReadAsTheBuiltImageLineByLineAndInBlocks) {
