@@ -35,11 +35,16 @@ void make_room(NoteList& list, std::size_t n) {
   list.resize(std::min(list.capacity(), std::max(n, list.size() + 4096)));
 }
 
-// The n keys at the start of the list's bytes (first) or past its first n keys' room become
-// the events they stand for, in place: events from the first keys are written from the last,
-// from the second half from the first, each past the keys still to read.
-void keys_to_events(NoteList& list, const unsigned char* keys, std::size_t n) {
-  const auto event = [keys](std::size_t i) {
+// The n keys of `width` bytes at the start of the list's bytes, or past its first 8 bytes an
+// event, become the events they stand for, in place: events from the first keys are written
+// from the last, from the others from the first, each past the keys still to read.
+void keys_to_events(NoteList& list, const unsigned char* keys, std::size_t n, int width) {
+  const auto event = [keys, width](std::size_t i) {
+    if (width == 4) {
+      std::uint32_t k;
+      std::memcpy(&k, keys + 4 * i, 4);
+      return event_of(k);
+    }
     std::uint64_t k;
     std::memcpy(&k, keys + 8 * i, 8);
     return event_of(k);
@@ -69,6 +74,7 @@ void NoteExtractor::add(const NoteEvent& e) {
     if (keys_ % 2 == 0) make_room(r_.Liste1, keys_ / 2 + 1);
     const std::uint64_t k = key_of(e);
     std::memcpy(bytes_of(r_.Liste1) + 8 * keys_, &k, 8);
+    all_keys_ |= k;
     ++keys_;
     return;
   }
@@ -77,7 +83,7 @@ void NoteExtractor::add(const NoteEvent& e) {
     as_keys_ = false;
     make_room(r_.Liste1, keys_);
     r_.Liste1.resize(keys_);
-    keys_to_events(r_.Liste1, bytes_of(r_.Liste1), keys_);
+    keys_to_events(r_.Liste1, bytes_of(r_.Liste1), keys_, 8);
   }
   r_.Liste1.push_back(e);
 }
@@ -124,7 +130,20 @@ ExtractionResult NoteExtractor::finish() {
     make_room(r_.Liste1, n);
     r_.Liste1.resize(n);
     unsigned char* b = bytes_of(r_.Liste1);
-    keys_to_events(r_.Liste1, sort_keys(b, b + 8 * n, n), n);
+    if (all_keys_ >> 32 == 0) {
+      // Keys below 2^32 sort as 4 bytes, half the memory to go through: the list's last
+      // quarter takes them, its first quarter is the sort's other buffer.
+      unsigned char* last = b + 12 * n;
+      for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t k;
+        std::memcpy(&k, b + 8 * i, 8);
+        const auto k4 = static_cast<std::uint32_t>(k);
+        std::memcpy(last + 4 * i, &k4, 4);
+      }
+      keys_to_events(r_.Liste1, sort_keys(last, b, n, 4), n, 4);
+    } else {
+      keys_to_events(r_.Liste1, sort_keys(b, b + 8 * n, n), n, 8);
+    }
   } else {
     sort_notes(r_.Liste1);
   }

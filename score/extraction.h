@@ -48,6 +48,7 @@ class NoteExtractor : public midi::LineSink {
   // event's room, sorted as such at the end; the first event that does not fit makes them all
   // events again.
   std::size_t keys_ = 0;
+  std::uint64_t all_keys_ = 0;  // the bits the keys use
   bool as_keys_ = true;
 };
 

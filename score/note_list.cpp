@@ -69,25 +69,28 @@ int first_shift(std::uint64_t all) {
 
 }  // namespace
 
-unsigned char* sort_keys(unsigned char* keys, unsigned char* scratch, std::size_t n) {
+namespace {
+
+template <typename Key>
+unsigned char* sort_keys_of(unsigned char* keys, unsigned char* scratch, std::size_t n) {
   const auto load = [](const unsigned char* at, std::size_t i) {
-    std::uint64_t k;
-    std::memcpy(&k, at + 8 * i, 8);
+    Key k;
+    std::memcpy(&k, at + sizeof(Key) * i, sizeof(Key));
     return k;
   };
-  std::uint64_t all = 0;
+  Key all = 0;
   for (std::size_t i = 0; i < n; ++i) all |= load(keys, i);
-  const int bits = 64 - std::countl_zero(all);
+  const int bits = static_cast<int>(sizeof(Key)) * 8 - std::countl_zero(all);
   if (bits == 0) return keys;
   // Digits of at most 11 bits, as even as the bits in use allow: a pass reads the keys in
   // order and writes them to 2048 places at most, which the caches follow.
   const int passes = (bits + 10) / 11;
   const int width = (bits + passes - 1) / passes;
   const std::size_t buckets = std::size_t{1} << width;
-  const std::uint64_t mask = buckets - 1;
+  const Key mask = static_cast<Key>(buckets - 1);
   std::vector<std::size_t> count(static_cast<std::size_t>(passes) * buckets);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint64_t k = load(keys, i);
+    const Key k = load(keys, i);
     for (int p = 0; p < passes; ++p)
       ++count[static_cast<std::size_t>(p) * buckets + ((k >> (p * width)) & mask)];
   }
@@ -105,12 +108,19 @@ unsigned char* sort_keys(unsigned char* keys, unsigned char* scratch, std::size_
       sum += k;
     }
     for (std::size_t i = 0; i < n; ++i) {
-      const std::uint64_t k = load(from, i);
-      std::memcpy(to + 8 * c[(k >> shift) & mask]++, &k, 8);
+      const Key k = load(from, i);
+      std::memcpy(to + sizeof(Key) * c[(k >> shift) & mask]++, &k, sizeof(Key));
     }
     std::swap(from, to);
   }
   return from;
+}
+
+}  // namespace
+
+unsigned char* sort_keys(unsigned char* keys, unsigned char* scratch, std::size_t n, int width) {
+  return width == 4 ? sort_keys_of<std::uint32_t>(keys, scratch, n)
+                    : sort_keys_of<std::uint64_t>(keys, scratch, n);
 }
 
 void sort_notes(NoteList& list) {

@@ -49,9 +49,10 @@ constexpr NoteEvent event_of(std::uint64_t key) {
           (key & 1) != 0};
 }
 
-// Sorts n keys, least significant digit first, between keys and scratch (room for n keys),
-// and returns the one that holds them sorted. Both are read and written as bytes (8 a key, in
-// the machine's order), so that scratch may be the storage of other objects of no use yet.
-unsigned char* sort_keys(unsigned char* keys, unsigned char* scratch, std::size_t n);
+// Sorts n keys of `width` bytes (8, or 4 for keys below 2^32), least significant digit
+// first, between keys and scratch (room for n keys), and returns the one that holds them
+// sorted. Both are read and written as bytes (in the machine's order), so that scratch may be
+// the storage of other objects of no use yet.
+unsigned char* sort_keys(unsigned char* keys, unsigned char* scratch, std::size_t n, int width = 8);
 
 }  // namespace solmir::score

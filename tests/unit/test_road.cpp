@@ -100,10 +100,10 @@ TEST(Road, KeysSortAsTheirNumbersFromEitherBuffer) {
     std::size_t n;
     std::uint64_t mask;  // the bits the keys may use
   };
-  for (const Case c :
-       {Case{"none", 0, ~0ull}, Case{"one", 1, ~0ull}, Case{"all equal", 300, 0},
-        Case{"one bit", 1000, 1}, Case{"ten bits", 1000, 0x3FF},
-        Case{"a read file", 5000, (1ull << 28) - 1}, Case{"every bit", 5000, ~0ull}}) {
+  for (const Case c : {Case{"none", 0, ~0ull}, Case{"one", 1, ~0ull}, Case{"all equal", 300, 0},
+                       Case{"one bit", 1000, 1}, Case{"ten bits", 1000, 0x3FF},
+                       Case{"a read file", 5000, (1ull << 28) - 1},
+                       Case{"32 bits", 5000, 0xFFFFFFFF}, Case{"every bit", 5000, ~0ull}}) {
     SCOPED_TRACE(c.what);
     std::vector<std::uint64_t> keys(c.n), scratch(c.n);
     for (auto& k : keys) k = (random() & c.mask) | (c.mask == 0 ? 42 : 0);
@@ -111,6 +111,16 @@ TEST(Road, KeysSortAsTheirNumbersFromEitherBuffer) {
     std::sort(expected.begin(), expected.end());
     auto* a = reinterpret_cast<unsigned char*>(keys.data());
     auto* b = reinterpret_cast<unsigned char*>(scratch.data());
+    if (c.mask >> 32 == 0) {
+      // The same keys as 4 bytes.
+      std::vector<std::uint32_t> keys4(keys.begin(), keys.end()), scratch4(c.n);
+      auto* a4 = reinterpret_cast<unsigned char*>(keys4.data());
+      auto* b4 = reinterpret_cast<unsigned char*>(scratch4.data());
+      const unsigned char* sorted4 = sort_keys(a4, b4, c.n, 4);
+      ASSERT_TRUE(sorted4 == a4 || sorted4 == b4);
+      const std::vector<std::uint32_t>& out = sorted4 == a4 ? keys4 : scratch4;
+      EXPECT_EQ(std::vector<std::uint64_t>(out.begin(), out.end()), expected);
+    }
     const unsigned char* sorted = sort_keys(a, b, c.n);
     ASSERT_TRUE(sorted == a || sorted == b);
     EXPECT_EQ(sorted == a ? keys : scratch, expected);
@@ -143,8 +153,8 @@ TEST(Road, TheExtractedListIsInOrderWhateverOrderTheNotesComeIn) {
   };
   for (const Case c :
        {Case{"keys", 60, 0.25, false, 0}, Case{"ticked channels", 60, 0.25, true, 0},
-        Case{"ties", 1, 0.05, false, 0}, Case{"some too large", 1e9, 0.01, false, 97},
-        Case{"all too large", 1e9, 0.01, true, 1}}) {
+        Case{"ties", 1, 0.05, false, 0}, Case{"keys above 32 bits", 60000, 0.25, false, 0},
+        Case{"some too large", 1e9, 0.01, false, 97}, Case{"all too large", 1e9, 0.01, true, 1}}) {
     SCOPED_TRACE(c.what);
     std::mt19937 random(99);
     std::vector<midi::ListingLine> lines;
