@@ -21,7 +21,7 @@ std::string only_file(const Args& a, const char* command, const char* more = "")
 int run_image(const Args& a) {
   const std::string path = only_file(a, "image");
   const RoadRun r = run_road(a, path, RoadEnd::image);
-  const auto write_out = [](const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); };
+  const auto write_out = [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); };
   std::string out;
   score::append_record_lines(*r.image, out, write_out);
   write_out(out);

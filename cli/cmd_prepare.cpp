@@ -16,7 +16,7 @@ std::string only_file(const Args& a, const char* command) {
 }
 
 // Standard output in large blocks.
-void write_out(const std::string& s) {
+void write_out(std::string_view s) {
   std::fwrite(s.data(), 1, s.size(), stdout);
 }
 

@@ -92,27 +92,16 @@ std::vector<std::string> PackedRecords::texts() const {
   return t;
 }
 
-void append_record_lines(const PackedRecords& records, std::string& out,
-                         const std::function<void(const std::string&)>& flush) {
-  // The lines are written straight into out, grown a block at a time.
-  constexpr std::size_t kBlock = 1 << 16;
+void append_record_lines(const PackedRecords& records, std::string& out, const LineFlush& flush) {
   const int digits = record_digits(records.layout);
   const auto line = static_cast<std::size_t>(digits) + 1;
-  const std::size_t grow = std::min(kBlock, records.bits.size() * line) + line;
-  std::size_t used = out.size();
+  TextBlock block(out, flush);
   for (const std::uint64_t r : records.bits) {
-    if (out.size() < used + line) out.resize(used + grow);
-    put_binary_digits(out.data() + used, r, digits);
-    out[used + line - 1] = '\n';
-    used += line;
-    if (flush && used >= kBlock) {
-      out.resize(used);
-      flush(out);
-      out.clear();
-      used = 0;
-    }
+    char* p = block.room(line);
+    put_binary_digits(p, r, digits);
+    p[line - 1] = '\n';
+    block.wrote(line);
   }
-  out.resize(used);
 }
 
 PackedRecords pack_records(const NoteList& Liste1, const NoteTable& table, RecordLayout layout,

@@ -12,6 +12,7 @@
 #include "base/inpout.h"
 #include "score/note_list.h"
 #include "score/record_format.h"
+#include "score/text_block.h"
 
 namespace solmir::score {
 
@@ -62,7 +63,7 @@ PackedRecords pack_records(const NoteList& Liste1, const NoteTable& table, Recor
 // The records' lines, each followed by '\n', appended to out; with flush, out is handed to it
 // and emptied whenever it holds 64 KiB or more (what is left stays in out).
 void append_record_lines(const PackedRecords& records, std::string& out,
-                         const std::function<void(const std::string&)>& flush = {});
+                         const LineFlush& flush = {});
 
 // What the builder does with the `programmer` button.
 enum class ProgrammerRule {

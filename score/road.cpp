@@ -78,28 +78,17 @@ char* put_line(char* p, const NoteEvent& e) {
 
 void append_note_lines(const NoteList& list, std::string& out, const LineFlush& flush) {
   // "0000120 00060 NOTE " : 7 digits, a blank, 5 digits, the kind and its trailing blank.
-  // The lines are written straight into out, grown a block at a time.
-  constexpr std::size_t kBlock = 1 << 16;
-  constexpr std::size_t kRoom = 24;  // the most put_line writes
-  const std::size_t grow = std::min(kBlock, list.size() * 21) + kRoom;
-  std::size_t used = out.size();
+  TextBlock block(out, flush);
   for (const NoteEvent& e : list) {
-    if (out.size() < used + kRoom) out.resize(used + grow);
     if (e.time < 0 || e.time >= 10000000 || e.note < 0 || e.note >= 100000) {
       const std::string line = render(e) + '\n';
-      out.replace(used, line.size(), line);
-      used += line.size();
+      std::memcpy(block.room(line.size()), line.data(), line.size());
+      block.wrote(line.size());
     } else {
-      used = static_cast<std::size_t>(put_line(out.data() + used, e) - out.data());
-    }
-    if (flush && used >= kBlock) {
-      out.resize(used);
-      flush(out);
-      out.clear();
-      used = 0;
+      char* p = block.room(24);
+      block.wrote(static_cast<std::size_t>(put_line(p, e) - p));
     }
   }
-  out.resize(used);
 }
 
 }  // namespace solmir::score

@@ -12,6 +12,7 @@
 #include "midi/listing.h"
 #include "score/extraction.h"
 #include "score/note_list.h"
+#include "score/text_block.h"
 
 namespace solmir::score {
 
@@ -54,7 +55,6 @@ std::vector<std::string> extraction_log(const std::string& chemin_midi, const st
 
 // The lines of the note event list, each followed by '\n', appended to out; with flush, out
 // is handed to it and emptied whenever it holds 64 KiB or more (what is left stays in out).
-using LineFlush = std::function<void(const std::string&)>;
 void append_note_lines(const NoteList& list, std::string& out, const LineFlush& flush = {});
 
 }  // namespace solmir::score

@@ -88,7 +88,7 @@ TEST(Road, TheSortIsTheTextOrderAndTheLinesAreTheTextOfEachEvent) {
     // In blocks, the same text.
     std::string whole, blocks, rest;
     append_note_lines(sorted, whole);
-    append_note_lines(sorted, rest, [&blocks](const std::string& b) { blocks += b; });
+    append_note_lines(sorted, rest, [&blocks](std::string_view b) { blocks += b; });
     EXPECT_EQ(blocks + rest, whole);
   }
 }
@@ -254,7 +254,7 @@ TEST(Road, PackedRecordsReadAsTheBuiltImageLineByLineAndInBlocks) {
       for (const std::string& r : built.Liste_tran) expected += r + '\n';
       std::string whole, blocks, rest;
       append_record_lines(packed, whole);
-      append_record_lines(packed, rest, [&blocks](const std::string& b) { blocks += b; });
+      append_record_lines(packed, rest, [&blocks](std::string_view b) { blocks += b; });
       EXPECT_EQ(whole, expected);
       EXPECT_EQ(blocks + rest, expected);
       EXPECT_GT(blocks.size(), 1u << 16);
