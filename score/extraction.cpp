@@ -36,8 +36,9 @@ void make_room(NoteList& list, std::size_t n) {
 }
 
 // The n keys of `width` bytes at the start of the list's bytes, or past its first 8 bytes an
-// event, become the events they stand for, in place: events from the first keys are written
-// from the last, from the others from the first, each past the keys still to read.
+// event (12 for 4-byte keys), become the events they stand for, in place: events from the
+// first keys are written from the last, from the others from the first, each past the keys
+// still to read.
 void keys_to_events(NoteList& list, const unsigned char* keys, std::size_t n, int width) {
   const auto event = [keys, width](std::size_t i) {
     if (width == 4) {
@@ -71,10 +72,28 @@ NoteExtractor::NoteExtractor(const std::array<bool, 16>& ticked, double vitesse,
 
 void NoteExtractor::add(const NoteEvent& e) {
   if (as_keys_ && fits_key(e.time, e.note)) {
-    if (keys_ % 2 == 0) make_room(r_.Liste1, keys_ / 2 + 1);
     const std::uint64_t k = key_of(e);
-    std::memcpy(bytes_of(r_.Liste1) + 8 * keys_, &k, 8);
-    all_keys_ |= k;
+    if (key_bytes_ == 4 && (k >> 32) != 0) {
+      // The keys so far take 8 bytes each from here on, moved in place from the last.
+      make_room(r_.Liste1, (keys_ + 1) / 2);
+      unsigned char* b = bytes_of(r_.Liste1);
+      for (std::size_t i = keys_; i-- > 0;) {
+        std::uint32_t k4;
+        std::memcpy(&k4, b + 4 * i, 4);
+        const std::uint64_t k8 = k4;
+        std::memcpy(b + 8 * i, &k8, 8);
+      }
+      key_bytes_ = 8;
+    }
+    const std::size_t per_event = sizeof(NoteEvent) / key_bytes_;
+    if (keys_ % per_event == 0) make_room(r_.Liste1, keys_ / per_event + 1);
+    unsigned char* at = bytes_of(r_.Liste1) + key_bytes_ * keys_;
+    if (key_bytes_ == 4) {
+      const auto k4 = static_cast<std::uint32_t>(k);
+      std::memcpy(at, &k4, 4);
+    } else {
+      std::memcpy(at, &k, 8);
+    }
     ++keys_;
     return;
   }
@@ -83,7 +102,7 @@ void NoteExtractor::add(const NoteEvent& e) {
     as_keys_ = false;
     make_room(r_.Liste1, keys_);
     r_.Liste1.resize(keys_);
-    keys_to_events(r_.Liste1, bytes_of(r_.Liste1), keys_, 8);
+    keys_to_events(r_.Liste1, bytes_of(r_.Liste1), keys_, key_bytes_);
   }
   r_.Liste1.push_back(e);
 }
@@ -124,26 +143,14 @@ void NoteExtractor::line(const midi::ListingLine& l) {
 
 ExtractionResult NoteExtractor::finish() {
   if (as_keys_) {
-    // The list's bytes hold the keys in their first half and serve the sort as its second
-    // buffer in their second: no more memory than the events take.
+    // The list's bytes hold the keys at their start, and the sort's other buffer at their end
+    // (4-byte keys) or in their second half: no more memory than the events take.
     const std::size_t n = keys_;
     make_room(r_.Liste1, n);
     r_.Liste1.resize(n);
     unsigned char* b = bytes_of(r_.Liste1);
-    if (all_keys_ >> 32 == 0) {
-      // Keys below 2^32 sort as 4 bytes, half the memory to go through: the list's last
-      // quarter takes them, its first quarter is the sort's other buffer.
-      unsigned char* last = b + 12 * n;
-      for (std::size_t i = 0; i < n; ++i) {
-        std::uint64_t k;
-        std::memcpy(&k, b + 8 * i, 8);
-        const auto k4 = static_cast<std::uint32_t>(k);
-        std::memcpy(last + 4 * i, &k4, 4);
-      }
-      keys_to_events(r_.Liste1, sort_keys(last, b, n, 4), n, 4);
-    } else {
-      keys_to_events(r_.Liste1, sort_keys(b, b + 8 * n, n), n, 8);
-    }
+    unsigned char* other = b + (key_bytes_ == 4 ? 12 : 8) * n;
+    keys_to_events(r_.Liste1, sort_keys(b, other, n, key_bytes_), n, key_bytes_);
   } else {
     sort_notes(r_.Liste1);
   }

@@ -44,11 +44,11 @@ class NoteExtractor : public midi::LineSink {
   double vitesse_ = 0, pas_ech_ = 0;
   Transposition shift_;
   ExtractionResult r_;
-  // While every event fits a key (fits_key), r_.Liste1's bytes hold the events' keys, two an
-  // event's room, sorted as such at the end; the first event that does not fit makes them all
-  // events again.
+  // While every event fits a key (fits_key), r_.Liste1's bytes hold the events' keys, four
+  // an event's room while they all are below 2^32 (key_bytes_ 4), two otherwise, sorted as
+  // such at the end; the first event that does not fit makes them all events again.
   std::size_t keys_ = 0;
-  std::uint64_t all_keys_ = 0;  // the bits the keys use
+  int key_bytes_ = 4;
   bool as_keys_ = true;
 };
 
