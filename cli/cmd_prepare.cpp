@@ -65,7 +65,7 @@ int run_notes(const Args& a) {
     return finish_road(r);
   }
   std::string out;
-  score::append_note_lines(r.Liste1, out, write_out);
+  score::append_note_lines(r.notes, out, write_out);
   write_out(out);
   std::fflush(stdout);
   return finish_road(r);

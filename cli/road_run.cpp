@@ -57,6 +57,9 @@ RoadRun run_road(const Args& a, const std::string& path, RoadEnd end, bool list_
   const auto step = parse_number(f.Pas_ech.text());
   o.vitesse = speed.value_or(0);
   o.pas_ech = step && *step != 0 ? *step : 1;
+  // The list is gone through once, to print it or build the image from it: it stays as keys
+  // unless a pass or the list of dropped notes needs the events.
+  o.in_order = true;
 
   r.layout = score::record_layout(f.mode42.value(), f.Option32.value(), f.mode_demo);
   r.table = score::record_note_table(f.table_notes, f.mode42.value(), f.mode_demo);
@@ -86,8 +89,11 @@ RoadRun run_road(const Args& a, const std::string& path, RoadEnd end, bool list_
   number_of(f.vitesse, "La vitesse");
   if (number_of(f.Pas_ech, "Le pas d'échantillonnage") == 0) stop(score::kMsgZeroStep);
 
-  if (list_dropped)
-    r.dropped = score::dropped_notes(r.read.notes.Liste1, r.table, r.layout, r.read.notes.outside);
+  if (list_dropped) {
+    score::NoteList l = std::move(r.read.notes.in_order).list();
+    r.dropped = score::dropped_notes(l, r.table, r.layout, r.read.notes.outside);
+    r.read.notes.in_order = score::SortedNotes(std::move(l));
+  }
   const std::string dropped = score::counts_summary(
       score::count_dropped(r.read.notes.keys, r.table, r.layout, o.shift.semitones));
   if (!dropped.empty()) say(dropped);
@@ -97,20 +103,20 @@ RoadRun run_road(const Args& a, const std::string& path, RoadEnd end, bool list_
   if (!dropped.empty()) log.push_back(dropped);
   f.write_log(log, true);
   if (!l.incomplete() && score::no_note(r.read.notes)) stop(score::kMsgNoNote + path);
-  r.Liste1 = std::move(r.read.notes.Liste1);
+  r.notes = std::move(r.read.notes.in_order);
 
   const double S = number_of(f.separe_note, "L'écartement entre notes");
   if (S > 0) {
     say(score::separation_message(f.separe_note.text()));
-    score::PassResult p = score::separate_notes(std::move(r.Liste1), S);
-    r.Liste1 = std::move(p.Liste1);
+    score::PassResult p = score::separate_notes(std::move(r.notes).list(), S);
+    r.notes = score::SortedNotes(std::move(p.Liste1));
     f.write_log(score::separation_log(S, p.count));
   }
   const double A = number_of(f.aligne_note, "Le réalignement des débuts de notes");
   if (A > 0) {
     say(score::alignment_message(f.aligne_note.text()));
-    score::PassResult p = score::align_notes(std::move(r.Liste1), A);
-    r.Liste1 = std::move(p.Liste1);
+    score::PassResult p = score::align_notes(std::move(r.notes).list(), A);
+    r.notes = score::SortedNotes(std::move(p.Liste1));
     f.write_log(score::alignment_log(A, p.count));
   }
   if (end == RoadEnd::notes) return r;
@@ -122,7 +128,7 @@ RoadRun run_road(const Args& a, const std::string& path, RoadEnd end, bool list_
   if (pas == 0) stop(score::kMsgZeroStep);
   const auto initial = score::initial_delay_ticks(millimetres, pas);
   if (!initial) stop(score::kMsgBadDelay + delay_box.text() + " mm");
-  r.image = score::pack_records(r.Liste1, r.table, r.layout, *initial,
+  r.image = score::pack_records(r.notes, r.table, r.layout, *initial,
                                 f.Check_marque.value() || f.Check_boucle.value());
   if (r.image->too_long) stop(score::kMsgImageTooLong);
   score::CardImageOptions io;

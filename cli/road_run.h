@@ -15,7 +15,7 @@ namespace solmir::cli {
 
 struct RoadRun {
   score::NotesRead read;
-  score::NoteList Liste1;  // after the passes
+  score::SortedNotes notes;  // the note event list after the passes
   // With list_dropped: the notes of the kept channels that no output of the scale plays.
   std::vector<score::DroppedNote> dropped;
   // With the image: the records, their layout and note table, the summary.

@@ -104,9 +104,12 @@ void append_record_lines(const PackedRecords& records, std::string& out, const L
   }
 }
 
-PackedRecords pack_records(const NoteList& Liste1, const NoteTable& table, RecordLayout layout,
-                           std::int64_t initial_delay, bool start_pattern,
-                           const std::function<void(std::size_t)>& progress) {
+namespace {
+
+template <typename List>
+PackedRecords pack_records_of(const List& Liste1, const NoteTable& table, RecordLayout layout,
+                              std::int64_t initial_delay, bool start_pattern,
+                              const std::function<void(std::size_t)>& progress) {
   // The outputs each MIDI note drives (entries 0 to 44; 0 and values above 127 drive none).
   std::array<std::uint64_t, 128> outputs_of{};
   for (int k = 0; k <= 44; ++k) {
@@ -137,7 +140,7 @@ PackedRecords pack_records(const NoteList& Liste1, const NoteTable& table, Recor
   std::int64_t last_time = -1, delay = 0;
   const std::size_t n = Liste1.size();
   for (std::size_t i = 0; i < n && !writer.too_long(); ++i) {
-    const NoteEvent& e = Liste1[i];
+    const NoteEvent e = Liste1[i];
     if (first || e.time != last_time) {
       if (!first) writer.emit(delay, on & shown);
       delay = first ? initial_delay : e.time - last_time;
@@ -170,6 +173,20 @@ PackedRecords pack_records(const NoteList& Liste1, const NoteTable& table, Recor
     std::vector<std::uint64_t>().swap(r.bits);
   }
   return r;
+}
+
+}  // namespace
+
+PackedRecords pack_records(const NoteList& Liste1, const NoteTable& table, RecordLayout layout,
+                           std::int64_t initial_delay, bool start_pattern,
+                           const std::function<void(std::size_t)>& progress) {
+  return pack_records_of(Liste1, table, layout, initial_delay, start_pattern, progress);
+}
+
+PackedRecords pack_records(const SortedNotes& Liste1, const NoteTable& table, RecordLayout layout,
+                           std::int64_t initial_delay, bool start_pattern,
+                           const std::function<void(std::size_t)>& progress) {
+  return pack_records_of(Liste1, table, layout, initial_delay, start_pattern, progress);
 }
 
 Records build_records(const NoteList& Liste1, const NoteTable& table, RecordLayout layout,

@@ -59,6 +59,9 @@ Records build_records(const NoteList& Liste1, const NoteTable& table, RecordLayo
 PackedRecords pack_records(const NoteList& Liste1, const NoteTable& table, RecordLayout layout,
                            std::int64_t initial_delay, bool start_pattern,
                            const std::function<void(std::size_t)>& progress = {});
+PackedRecords pack_records(const SortedNotes& Liste1, const NoteTable& table, RecordLayout layout,
+                           std::int64_t initial_delay, bool start_pattern,
+                           const std::function<void(std::size_t)>& progress = {});
 
 // The records' lines, each followed by '\n', appended to out; with flush, out is handed to it
 // and emptied whenever it holds 64 KiB or more (what is left stays in out).

@@ -13,7 +13,8 @@
 namespace solmir::score {
 
 struct ExtractionResult {
-  NoteList Liste1;
+  NoteList Liste1;  // with NoteExtractor::finish_in_order(), empty: the list is in_order
+  SortedNotes in_order;
   std::int64_t note_on = 0;   // " événements note-ON identifiés"
   std::int64_t note_off = 0;  // " événements note-OFF identifiés"
   std::int64_t pairs = 0;     // " couples d'événements note-ON/note-OFF retenus"
@@ -35,6 +36,8 @@ class NoteExtractor : public midi::LineSink {
   void line(const midi::ListingLine& l) override;
   // Sorts the note list and hands the result over.
   ExtractionResult finish();
+  // The same with the list left as in_order, for a reader that goes through it once.
+  ExtractionResult finish_in_order();
 
  private:
   void add(const NoteEvent& e);
@@ -44,11 +47,9 @@ class NoteExtractor : public midi::LineSink {
   double vitesse_ = 0, pas_ech_ = 0;
   Transposition shift_;
   ExtractionResult r_;
-  // While every event fits a key (fits_key), r_.Liste1's bytes hold the events' keys, four
-  // an event's room while they all are below 2^32 (key_bytes_ 4), two otherwise, sorted as
-  // such at the end; the first event that does not fit makes them all events again.
-  std::size_t keys_ = 0;
-  int key_bytes_ = 4;
+  // The events as keys while every one fits a key; the first that does not sends them all to
+  // r_.Liste1 as events, sorted at the end.
+  NoteKeys keys_;
   bool as_keys_ = true;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "base/numbers.h"
 
@@ -137,6 +138,129 @@ void sort_notes(NoteList& list) {
   // Events that compare equal are equal in every field, so an in-place sort gives the list a
   // stable sort gives, faster and without the stable sort's buffer (16 MB for a million notes).
   std::sort(list.begin(), list.end());
+}
+
+namespace {
+
+// An event takes 16 bytes: room for two 8-byte keys or four 4-byte ones.
+static_assert(sizeof(NoteEvent) == 16 && std::is_trivially_copyable_v<NoteEvent>);
+
+unsigned char* bytes_of(NoteList& list) {
+  return reinterpret_cast<unsigned char*>(list.data());
+}
+
+// The list holds room for n events or more, its bytes kept (a larger list gets them by copy,
+// padding included, which a copy of the events would not promise). The room grows a block at
+// a time.
+void make_room(NoteList& list, std::size_t n) {
+  if (n <= list.size()) return;
+  if (n > list.capacity()) {
+    NoteList larger;
+    larger.reserve(std::max(n, 2 * list.capacity()));
+    larger.resize(list.size());
+    if (!list.empty())
+      std::memcpy(bytes_of(larger), bytes_of(list), list.size() * sizeof(NoteEvent));
+    list.swap(larger);
+  }
+  list.resize(std::min(list.capacity(), std::max(n, list.size() + 4096)));
+}
+
+// The n keys of `width` bytes at the start of the list's bytes, or past its first 8 bytes an
+// event (12 for 4-byte keys), become the list of the events they stand for, in place: events
+// from the first keys are written from the last, from the others from the first, each past
+// the keys still to read.
+void keys_to_events(NoteList& list, std::size_t offset, std::size_t n, int width) {
+  make_room(list, n);
+  list.resize(n);
+  const unsigned char* keys = bytes_of(list) + offset;
+  const auto event = [keys, width](std::size_t i) {
+    if (width == 4) {
+      std::uint32_t k;
+      std::memcpy(&k, keys + 4 * i, 4);
+      return event_of(k);
+    }
+    std::uint64_t k;
+    std::memcpy(&k, keys + 8 * i, 8);
+    return event_of(k);
+  };
+  if (offset == 0) {
+    for (std::size_t i = n; i-- > 0;) list[i] = event(i);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) list[i] = event(i);
+  }
+}
+
+}  // namespace
+
+SortedNotes::SortedNotes(const SortedNotes& o) : offset_(o.offset_), n_(o.n_), width_(o.width_) {
+  if (width_ == 0) {
+    store_ = o.store_;
+  } else {
+    // Keys are bytes, not events: copied as bytes.
+    store_.resize(o.store_.size());
+    if (!store_.empty())
+      std::memcpy(store_.data(), o.store_.data(), store_.size() * sizeof(NoteEvent));
+  }
+}
+
+SortedNotes& SortedNotes::operator=(const SortedNotes& o) {
+  if (this != &o) *this = SortedNotes(o);
+  return *this;
+}
+
+NoteList SortedNotes::list() && {
+  if (width_ != 0) {
+    const auto bytes = static_cast<std::size_t>(width_) * n_;
+    if (width_ == 4 && offset_ != 0) {
+      // From the second quarter to the first: the events are then made from the last.
+      std::memmove(bytes_of(store_), bytes_of(store_) + offset_, bytes);
+      offset_ = 0;
+    }
+    keys_to_events(store_, offset_, n_, width_);
+  }
+  NoteList out = std::move(store_);
+  *this = SortedNotes();
+  return out;
+}
+
+void NoteKeys::widen() {
+  // The keys so far take 8 bytes each from here on, moved in place from the last.
+  grow((n_ + 1) / 2);
+  unsigned char* b = bytes_of(store_);
+  for (std::size_t i = n_; i-- > 0;) {
+    std::uint32_t k4;
+    std::memcpy(&k4, b + 4 * i, 4);
+    const std::uint64_t k8 = k4;
+    std::memcpy(b + 8 * i, &k8, 8);
+  }
+  width_ = 8;
+}
+
+void NoteKeys::grow(std::size_t events) {
+  make_room(store_, events);
+}
+
+NoteList NoteKeys::events() && {
+  keys_to_events(store_, 0, n_, width_);
+  NoteList out = std::move(store_);
+  *this = NoteKeys();
+  return out;
+}
+
+SortedNotes NoteKeys::sort() && {
+  // The keys take the first quarter (4 bytes) or half (8 bytes) of the events' room, the
+  // sort's other buffer the next.
+  const std::size_t n = n_;
+  const auto width = static_cast<std::size_t>(width_);
+  make_room(store_, (2 * width * n + sizeof(NoteEvent) - 1) / sizeof(NoteEvent));
+  unsigned char* b = bytes_of(store_);
+  SortedNotes s;
+  s.offset_ = n == 0 ? 0 : static_cast<std::size_t>(sort_keys(b, b + width * n, n, width_) - b);
+  s.n_ = n;
+  s.width_ = width_;
+  s.store_ = std::move(store_);
+  *this = NoteKeys();
+  return s;
 }
 
 }  // namespace solmir::score

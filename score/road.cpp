@@ -16,7 +16,7 @@ NotesRead read_notes(std::string_view bytes, const std::string& chemin_midi, con
   NoteExtractor x(o.ticked, o.vitesse, o.pas_ech, bytes.size() / 3, o.shift);
   NotesRead r;
   r.listing = midi::desassemble_midi(bytes, chemin_midi, x, progress);
-  r.notes = x.finish();
+  r.notes = o.in_order ? x.finish_in_order() : x.finish();
   return r;
 }
 
@@ -74,12 +74,13 @@ char* put_line(char* p, const NoteEvent& e) {
   return p + 19 + (e.trailing_blank ? 1 : 0);
 }
 
-}  // namespace
-
-void append_note_lines(const NoteList& list, std::string& out, const LineFlush& flush) {
+template <typename List>
+void append_lines_of(const List& list, std::string& out, const LineFlush& flush) {
   // "0000120 00060 NOTE " : 7 digits, a blank, 5 digits, the kind and its trailing blank.
   TextBlock block(out, flush);
-  for (const NoteEvent& e : list) {
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const NoteEvent e = list[i];
     if (e.time < 0 || e.time >= 10000000 || e.note < 0 || e.note >= 100000) {
       const std::string line = render(e) + '\n';
       std::memcpy(block.room(line.size()), line.data(), line.size());
@@ -89,6 +90,16 @@ void append_note_lines(const NoteList& list, std::string& out, const LineFlush& 
       block.wrote(static_cast<std::size_t>(put_line(p, e) - p));
     }
   }
+}
+
+}  // namespace
+
+void append_note_lines(const NoteList& list, std::string& out, const LineFlush& flush) {
+  append_lines_of(list, out, flush);
+}
+
+void append_note_lines(const SortedNotes& list, std::string& out, const LineFlush& flush) {
+  append_lines_of(list, out, flush);
 }
 
 }  // namespace solmir::score

@@ -21,11 +21,14 @@ struct ReadOptions {
   double vitesse = 60;            // mm/s
   double pas_ech = 0.25;          // mm per tick, not 0
   Transposition shift{};          // semitones added to every kept note (0: none)
+  // The list is handed over as notes.in_order (notes.Liste1 empty): for a reader that goes
+  // through it once, such as the command line printing it.
+  bool in_order = false;
 };
 
 struct NotesRead {
   midi::ListingResult listing;  // how the reading ended; its listing holds no line
-  ExtractionResult notes;       // the note event list, sorted
+  ExtractionResult notes;       // the note event list, sorted (in Liste1 or in_order)
 };
 
 // Reads the file and takes its notes while the listing is made (no line is kept).
@@ -56,5 +59,6 @@ std::vector<std::string> extraction_log(const std::string& chemin_midi, const st
 // The lines of the note event list, each followed by '\n', appended to out; with flush, out
 // is handed to it and emptied whenever it holds 64 KiB or more (what is left stays in out).
 void append_note_lines(const NoteList& list, std::string& out, const LineFlush& flush = {});
+void append_note_lines(const SortedNotes& list, std::string& out, const LineFlush& flush = {});
 
 }  // namespace solmir::score

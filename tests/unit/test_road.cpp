@@ -154,7 +154,8 @@ TEST(Road, TheExtractedListIsInOrderWhateverOrderTheNotesComeIn) {
   for (const Case c :
        {Case{"keys", 60, 0.25, false, 0}, Case{"ticked channels", 60, 0.25, true, 0},
         Case{"ties", 1, 0.05, false, 0}, Case{"keys above 32 bits", 60000, 0.25, false, 0},
-        Case{"some too large", 1e9, 0.01, false, 97}, Case{"all too large", 1e9, 0.01, true, 1}}) {
+        Case{"keys of 45 bits", 3e8, 0.25, false, 0}, Case{"some too large", 1e9, 0.01, false, 97},
+        Case{"all too large", 1e9, 0.01, true, 1}}) {
     SCOPED_TRACE(c.what);
     std::mt19937 random(99);
     std::vector<midi::ListingLine> lines;
@@ -172,10 +173,10 @@ TEST(Road, TheExtractedListIsInOrderWhateverOrderTheNotesComeIn) {
     }
     std::array<bool, 16> ticked{};
     if (c.ticked) ticked = {true, true, true};
-    const auto extract = [&](const std::vector<midi::ListingLine>& in) {
+    const auto extract = [&](const std::vector<midi::ListingLine>& in, bool in_order = false) {
       NoteExtractor x(ticked, c.vitesse, c.pas, in.size());
       for (const midi::ListingLine& l : in) x.line(l);
-      return x.finish();
+      return in_order ? x.finish_in_order() : x.finish();
     };
     const ExtractionResult first = extract(lines);
     EXPECT_TRUE(std::is_sorted(first.Liste1.begin(), first.Liste1.end()));
@@ -186,6 +187,24 @@ TEST(Road, TheExtractedListIsInOrderWhateverOrderTheNotesComeIn) {
     std::vector<midi::ListingLine> shuffled = lines;
     std::shuffle(shuffled.begin(), shuffled.end(), random);
     EXPECT_EQ(extract(shuffled).Liste1, first.Liste1);
+
+    // Left in order as keys, the list reads the same event by event, prints the same, and
+    // makes the same list, copied or not.
+    ExtractionResult kept = extract(shuffled, true);
+    EXPECT_TRUE(kept.Liste1.empty());
+    ASSERT_EQ(kept.in_order.size(), first.Liste1.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < first.Liste1.size(); ++i)
+      differ += kept.in_order[i] == first.Liste1[i] ? 0 : 1;
+    EXPECT_EQ(differ, 0u);
+    std::string printed, expected;
+    append_note_lines(kept.in_order, printed);
+    append_note_lines(first.Liste1, expected);
+    EXPECT_EQ(printed, expected);
+    SortedNotes copy = kept.in_order;
+    EXPECT_EQ(std::move(kept.in_order).list(), first.Liste1);
+    EXPECT_TRUE(kept.in_order.empty());
+    EXPECT_EQ(std::move(copy).list(), first.Liste1);
   }
 }
 
