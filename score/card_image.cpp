@@ -152,9 +152,9 @@ PackedRecords pack_records_of(const List& Liste1, const NoteTable& table, Record
     if (k != kSeveral) {
       // An output is on while its counter is above 0; a note end never takes it below 0.
       std::int32_t& c = sounding[static_cast<std::size_t>(k)];
-      c = e.on ? c + 1 : c - (c > 0);
+      c += static_cast<std::int32_t>(e.on) - static_cast<std::int32_t>(!e.on & (c > 0));
       const std::uint64_t bit = 1ULL << k;
-      on = (on & ~bit) | (c > 0 ? bit : 0);
+      on = (on & ~bit) | (static_cast<std::uint64_t>(c > 0) << k);
     } else {
       for (std::uint64_t mask = outputs_of[static_cast<std::size_t>(e.note)]; mask;
            mask &= mask - 1) {

@@ -116,7 +116,7 @@ class NoteKeys {
     const std::uint64_t k = key_of(e);
     if (width_ == 4 && (k >> 32) != 0) widen();
     const std::size_t per_event = sizeof(NoteEvent) / static_cast<std::size_t>(width_);
-    if (n_ % per_event == 0) grow(n_ / per_event + 1);
+    if (n_ % per_event == 0 && n_ / per_event >= store_.size()) grow(n_ / per_event + 1);
     unsigned char* at = reinterpret_cast<unsigned char*>(store_.data()) + width_ * n_;
     if (width_ == 4) {
       const auto k4 = static_cast<std::uint32_t>(k);
