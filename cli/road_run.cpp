@@ -102,7 +102,12 @@ RoadRun run_road(const Args& a, const std::string& path, RoadEnd end, bool list_
     log.push_back("Transposition : " + score::semitones_text(o.shift.semitones));
   if (!dropped.empty()) log.push_back(dropped);
   f.write_log(log, true);
-  if (!l.incomplete() && score::no_note(r.read.notes)) stop(score::kMsgNoNote + path);
+  if (score::no_note(r.read.notes)) {
+    // Nothing to keep, even of a file read in part: what the reading gave is told, then the
+    // road stops.
+    if (l.incomplete()) say(midi::incomplete_file_message(l, 0));
+    stop(score::no_note_message(path));
+  }
   r.notes = std::move(r.read.notes.in_order);
 
   const double S = number_of(f.separe_note, "L'écartement entre notes");

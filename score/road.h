@@ -36,11 +36,16 @@ struct NotesRead {
 NotesRead read_notes(std::string_view bytes, const std::string& chemin_midi, const ReadOptions& o,
                      const std::function<void(std::size_t, std::size_t)>& progress = {});
 
-// The file gave no note pair: there is nothing to build a card image from.
+// The file gave no note pair on the kept channels, read whole or not: there is nothing to
+// build a card image from, and the road stops with no_note_message, in the window as on the
+// command line.
 inline bool no_note(const ExtractionResult& r) {
   return r.pairs == 0;
 }
 inline constexpr const char* kMsgNoNote = "Aucune note retenue dans ce fichier : ";
+inline std::string no_note_message(const std::string& chemin_midi) {
+  return kMsgNoNote + chemin_midi;
+}
 
 // Messages of the road, said alike by the window and the command line.
 inline constexpr const char* kMsgUnreadableMidi = "Impossible de lire le fichier midi : ";
