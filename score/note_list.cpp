@@ -73,25 +73,26 @@ int first_shift(std::uint64_t all) {
 namespace {
 
 template <typename Key>
-unsigned char* sort_keys_of(unsigned char* keys, unsigned char* scratch, std::size_t n) {
-  const auto load = [](const unsigned char* at, std::size_t i) {
-    Key k;
-    std::memcpy(&k, at + sizeof(Key) * i, sizeof(Key));
-    return k;
-  };
-  Key all = 0;
-  for (std::size_t i = 0; i < n; ++i) all |= load(keys, i);
-  const int bits = static_cast<int>(sizeof(Key)) * 8 - std::countl_zero(all);
-  if (bits == 0) return keys;
-  // Digits of at most 11 bits, as even as the bits in use allow: a pass reads the keys in
-  // order and writes them to 2048 places at most, which the caches follow.
+Key load(const unsigned char* at, std::size_t i) {
+  Key k;
+  std::memcpy(&k, at + sizeof(Key) * i, sizeof(Key));
+  return k;
+}
+
+// Keys sorted by their `bits` lowest bits (stable: keys equal there keep their order), least
+// significant digit first, between keys and scratch; returns the one that holds them sorted.
+template <typename Key>
+unsigned char* by_low_digits(unsigned char* keys, unsigned char* scratch, std::size_t n, int bits) {
+  if (bits <= 0 || n < 2) return keys;
+  // Digits of at most 11 bits, as even as the bits allow: a pass reads the keys in order and
+  // writes them to 2048 places at most, which the caches follow.
   const int passes = (bits + 10) / 11;
   const int width = (bits + passes - 1) / passes;
   const std::size_t buckets = std::size_t{1} << width;
   const Key mask = static_cast<Key>(buckets - 1);
   std::vector<std::size_t> count(static_cast<std::size_t>(passes) * buckets);
   for (std::size_t i = 0; i < n; ++i) {
-    const Key k = load(keys, i);
+    const Key k = load<Key>(keys, i);
     for (int p = 0; p < passes; ++p)
       ++count[static_cast<std::size_t>(p) * buckets + ((k >> (p * width)) & mask)];
   }
@@ -101,7 +102,7 @@ unsigned char* sort_keys_of(unsigned char* keys, unsigned char* scratch, std::si
     std::size_t* c = count.data() + static_cast<std::size_t>(p) * buckets;
     const int shift = p * width;
     // A digit that every key shares moves nothing.
-    if (c[(load(from, 0) >> shift) & mask] == n) continue;
+    if (c[(load<Key>(from, 0) >> shift) & mask] == n) continue;
     std::size_t sum = 0;
     for (std::size_t d = 0; d < buckets; ++d) {
       const std::size_t k = c[d];
@@ -109,12 +110,53 @@ unsigned char* sort_keys_of(unsigned char* keys, unsigned char* scratch, std::si
       sum += k;
     }
     for (std::size_t i = 0; i < n; ++i) {
-      const Key k = load(from, i);
+      const Key k = load<Key>(from, i);
       std::memcpy(to + sizeof(Key) * c[(k >> shift) & mask]++, &k, sizeof(Key));
     }
     std::swap(from, to);
   }
   return from;
+}
+
+// Keys whose passes stay within the caches (a few MB), and a group of keys that sorts within
+// the first levels of them.
+constexpr std::size_t kCachedBytes = std::size_t{1} << 21;
+constexpr std::size_t kGroupKeys = std::size_t{1} << 13;
+
+// Keys sorted by their `bits` lowest bits. A list too large for the caches (a million notes)
+// is first split by its highest digit into groups of about kGroupKeys (one pass through the
+// whole list), each then sorted on its own, in the caches; returns the one of keys and scratch
+// that holds them sorted.
+template <typename Key>
+unsigned char* by_digits(unsigned char* keys, unsigned char* scratch, std::size_t n, int bits) {
+  if (n * sizeof(Key) <= kCachedBytes || bits <= 11)
+    return by_low_digits<Key>(keys, scratch, n, bits);
+  const int top = std::min({11, bits - 1, static_cast<int>(std::bit_width(n / kGroupKeys))});
+  const int shift = bits - top;
+  const std::size_t groups = std::size_t{1} << top;
+  const Key mask = static_cast<Key>(groups - 1);
+  std::vector<std::size_t> start(groups + 1);
+  for (std::size_t i = 0; i < n; ++i) ++start[((load<Key>(keys, i) >> shift) & mask) + 1];
+  for (std::size_t g = 0; g < groups; ++g) start[g + 1] += start[g];
+  std::vector<std::size_t> next(start.begin(), start.end() - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Key k = load<Key>(keys, i);
+    std::memcpy(scratch + sizeof(Key) * next[(k >> shift) & mask]++, &k, sizeof(Key));
+  }
+  // Each group in scratch, with its room in keys as the other buffer; all end in scratch.
+  for (std::size_t g = 0; g < groups; ++g) {
+    const std::size_t at = sizeof(Key) * start[g], m = start[g + 1] - start[g];
+    const unsigned char* sorted = by_digits<Key>(scratch + at, keys + at, m, shift);
+    if (sorted != scratch + at) std::memcpy(scratch + at, sorted, sizeof(Key) * m);
+  }
+  return scratch;
+}
+
+template <typename Key>
+unsigned char* sort_keys_of(unsigned char* keys, unsigned char* scratch, std::size_t n) {
+  Key all = 0;
+  for (std::size_t i = 0; i < n; ++i) all |= load<Key>(keys, i);
+  return by_digits<Key>(keys, scratch, n, static_cast<int>(std::bit_width(all)));
 }
 
 }  // namespace

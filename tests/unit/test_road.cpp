@@ -103,10 +103,17 @@ TEST(Road, KeysSortAsTheirNumbersFromEitherBuffer) {
   for (const Case c : {Case{"none", 0, ~0ull}, Case{"one", 1, ~0ull}, Case{"all equal", 300, 0},
                        Case{"one bit", 1000, 1}, Case{"ten bits", 1000, 0x3FF},
                        Case{"a read file", 5000, (1ull << 28) - 1},
-                       Case{"32 bits", 5000, 0xFFFFFFFF}, Case{"every bit", 5000, ~0ull}}) {
+                       Case{"32 bits", 5000, 0xFFFFFFFF}, Case{"every bit", 5000, ~0ull},
+                       // Long enough to be split into groups first: even, and with most keys
+                       // in one group (split again).
+                       Case{"a large file", 300000, (1ull << 31) - 1},
+                       Case{"a large file, bunched", 300000, (1ull << 40) - 1}}) {
     SCOPED_TRACE(c.what);
     std::vector<std::uint64_t> keys(c.n), scratch(c.n);
     for (auto& k : keys) k = (random() & c.mask) | (c.mask == 0 ? 42 : 0);
+    if (std::string(c.what).find("bunched") != std::string::npos)
+      for (std::size_t i = 0; i < keys.size(); ++i)
+        if (i % 1000 != 0) keys[i] &= 0xFFFFFFF;
     std::vector<std::uint64_t> expected = keys;
     std::sort(expected.begin(), expected.end());
     auto* a = reinterpret_cast<unsigned char*>(keys.data());
