@@ -66,7 +66,12 @@ class Converter {
  public:
   Converter(std::string_view bytes, const std::string& chemin,
             const std::function<void(std::size_t, std::size_t)>& progress, LineSink* sink = nullptr)
-      : data_(bytes), chemin_(chemin), progress_(progress), sink_(sink) {}
+      : data_(bytes),
+        chemin_(chemin),
+        progress_(progress),
+        sink_(sink),
+        // Without a follower, no byte is ever the next to tell.
+        next_progress_(progress ? 0 : std::numeric_limits<std::size_t>::max()) {}
 
   void emit(const ListingLine& l) {
     if (sink_) {
@@ -117,7 +122,7 @@ class Converter {
 
   std::uint8_t next() {
     if (pos_ >= data_.size()) throw FormatError{1};
-    if (progress_ && pos_ >= next_progress_) {
+    if (pos_ >= next_progress_) {
       progress_(pos_, data_.size());
       next_progress_ = pos_ + 1000;
     }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,18 @@ std::vector<DroppedNote> dropped_notes(const NoteList& extracted, const NoteTabl
                                        RecordLayout layout,
                                        const std::vector<DroppedNote>& outside = {});
 
+// How many notes no output plays, by note (after the shift): all the summary needs, from the
+// extraction's counts of kept notes by key (the list of the notes is not read).
+struct DroppedCounts {
+  std::int64_t total = 0;
+  std::map<int, std::int64_t> by_note;
+};
+DroppedCounts count_dropped(const KeyCounts& counts, const NoteTable& table, RecordLayout layout,
+                            int semitones);
+
 // "12 notes hors gamme : C#4 ×8, D#1 ×4": most frequent first, equal counts by rising note.
 // Empty when nothing is dropped.
+std::string counts_summary(const DroppedCounts& counts);
 std::string dropped_summary(const std::vector<DroppedNote>& dropped);
 
 // How many of the counted notes an output plays under a shift.

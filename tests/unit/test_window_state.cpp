@@ -9,6 +9,7 @@
 #include "board/commands.h"
 #include "board/programming.h"
 #include "midi/listing.h"
+#include "score/road.h"
 #include "tests/support/board_rig.h"
 #include "tests/support/card_image_rig.h"
 #include "tests/support/midi_builder.h"
@@ -402,7 +403,7 @@ TEST_F(MainWindowState, AFileWithNothingToKeepLeavesNoImage) {
   } cases[] = {
       {"empty file", "", std::string(midi::kMsgNotMidi)},
       {"not MIDI", "RIFF....WAVEfmt ", std::string(midi::kMsgNotMidi)},
-      {"no note", tune_of(0), "Aucune note à garder"},
+      {"no note", tune_of(0), std::string(score::kMsgNoNote)},
   };
   for (const Case& c : cases) {
     BoardRig r;
