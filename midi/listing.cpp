@@ -26,7 +26,7 @@ constexpr const char* kLocation = "    Events processed until loc hex: ";
 
 // Files that are not format errors but cannot be converted.
 constexpr const char* kAbnTimeCode =
-    "Fichier midi non traitable : division temporelle en codes SMPTE (non prise en charge)";
+    "Fichier midi non traitable : division temporelle en codes SMPTE non valide";
 constexpr const char* kAbnDivisionZero = "Fichier midi non traitable : division temporelle nulle";
 constexpr const char* kAbnHeaderWord =
     "Fichier midi non traitable : format ou nombre de pistes hors limites";
@@ -168,6 +168,11 @@ class Converter {
   }
 
   void set_tempo(std::uint32_t tempo) {
+    // A file timed in frames keeps its fixed tick whatever tempo it states.
+    if (frame_ms_per_tick_ > 0) {
+      mspt_ = static_cast<float>(frame_ms_per_tick_);
+      return;
+    }
     mspt_ = static_cast<float>(static_cast<double>(tempo) / division_ / 1000.0);
   }
 
@@ -306,7 +311,31 @@ class Converter {
   }
 
   // ------------------------------------------------------------------ structure
+  // A RIFF MIDI file (RMID) carries a standard MIDI file in its "data" chunk: that is read.
+  void unwrap_rmid() {
+    if (data_.size() < 12 || data_.substr(0, 4) != "RIFF" || data_.substr(8, 4) != "RMID") return;
+    std::size_t at = 12;
+    while (data_.size() - at >= 8) {
+      const std::string_view id = data_.substr(at, 4);
+      std::uint64_t length = 0;
+      for (int i = 3; i >= 0; --i)
+        length =
+            length << 8 | static_cast<std::uint8_t>(data_[at + 4 + static_cast<std::size_t>(i)]);
+      at += 8;
+      if (id == "data") {
+        data_ = data_.substr(
+            at, static_cast<std::size_t>(std::min<std::uint64_t>(length, data_.size() - at)));
+        return;
+      }
+      // Chunks are padded to an even length.
+      const std::uint64_t skipped = length + (length & 1);
+      if (skipped >= data_.size() - at) return;
+      at += static_cast<std::size_t>(skipped);
+    }
+  }
+
   void convert() {
+    unwrap_rmid();
     if (data_.size() < 4 || data_.substr(0, 4) != "MThd") throw FormatError{5};
     pos_ = 4;
     const std::uint32_t header_length = read_be(4);
@@ -315,10 +344,19 @@ class Converter {
     const std::uint32_t division = read_be(2);
     if (header_length >= 0x80000000u) throw Abnormal{kAbnChunkLength};
     if (format >= 32768 || tracks >= 32768) throw Abnormal{kAbnHeaderWord};
-    if (division >= 32768) throw Abnormal{kAbnTimeCode};
     if (header_length >= 32760) throw Abnormal{kAbnHeaderLength};
     if (division == 0) throw Abnormal{kAbnDivisionZero};
     if (format > 2) throw Abnormal{kAbnFormat};
+    if (division >= 32768) {
+      // Timed in frames: frames per second (24, 25, 29.97 or 30, its high byte negated) and
+      // ticks per frame give a fixed tick, tempo changes aside.
+      const int fps = -static_cast<int>(static_cast<std::int8_t>(division >> 8));
+      const std::uint32_t ticks_per_frame = division & 0xFF;
+      const double rate = fps == 29 ? 30000.0 / 1001.0 : fps;
+      if ((fps != 24 && fps != 25 && fps != 29 && fps != 30) || ticks_per_frame == 0)
+        throw Abnormal{kAbnTimeCode};
+      frame_ms_per_tick_ = 1000.0 / (rate * ticks_per_frame);
+    }
     format_ = format;
     if (format == 2) result_->sequences_played_together = true;
     division_ = static_cast<double>(division);
@@ -576,6 +614,7 @@ class Converter {
 
   std::uint32_t format_ = 0;
   double division_ = 1;
+  double frame_ms_per_tick_ = 0;  // > 0: the file is timed in frames
   std::uint8_t last_status_ = 0;
   int denominator_ = 4;
   float largest_end_ = 0;

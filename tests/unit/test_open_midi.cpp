@@ -96,9 +96,9 @@ TEST_F(OpenMidi, FailuresAreReportedAndThePointerRestored) {
     std::string bytes;
     std::string message;
   } cases[] = {
-      {"time-code division", [](Form1&) {}, test::smf_header(0, 1, 0xE728),
+      {"time-code division", [](Form1&) {}, test::smf_header(0, 1, 0xE928),
        "Traitement interrompu : Fichier midi non traitable : division temporelle en codes SMPTE "
-       "(non prise en charge)"},
+       "non valide"},
       {"speed not a number", [](Form1& g) { g.vitesse.set_text("vite"); }, simple_tune(),
        "Traitement interrompu : La vitesse ne contient pas un nombre : \"vite\""},
       {"zero step", [](Form1& g) { g.Pas_ech.set_text("0"); }, simple_tune(),
