@@ -77,8 +77,11 @@ void Form1::Ouvre_midi_Click() {
     if (listing.end == midi::ListingEnd::abnormal) throw RunFailure(listing.abnormal_message);
 
     Liste1.clear();
-    box_number(vitesse, "La vitesse");
-    if (box_number(Pas_ech, "Le pas d'échantillonnage") == 0) throw RunFailure(score::kMsgZeroStep);
+    const double speed_mm = box_number(vitesse, "La vitesse");
+    const double step_mm = box_number(Pas_ech, "Le pas d'échantillonnage");
+    if (step_mm == 0) throw RunFailure(score::kMsgZeroStep);
+    if (const auto refusal = score::speed_step_refusal(speed_mm, step_mm))
+      throw RunFailure(*refusal);
     score::ExtractionResult& r = read.notes;
     Liste1 = std::move(r.Liste1);
     duree_action_totale = r.duree_action_totale;

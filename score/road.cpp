@@ -1,6 +1,7 @@
 #include "score/road.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 
@@ -18,6 +19,31 @@ NotesRead read_notes(std::string_view bytes, const std::string& chemin_midi, con
   r.listing = midi::desassemble_midi(bytes, chemin_midi, x, progress);
   r.notes = o.in_order ? x.finish_in_order() : x.finish();
   return r;
+}
+
+namespace {
+
+std::string shortest(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+std::optional<std::string> speed_step_refusal(double speed, double step) {
+  if (!(speed >= kMinSpeed && speed <= kMaxSpeed))
+    return "La vitesse doit être de " + shortest(kMinSpeed) + " à " + shortest(kMaxSpeed) +
+           " mm/s, lu : " + shortest(speed);
+  if (!(step >= kMinStep && step <= kMaxStep))
+    return "Le pas d'échantillonnage doit être de " + shortest(kMinStep) + " à " +
+           shortest(kMaxStep) + " mm, lu : " + shortest(step);
+  const double per_second = speed / step;
+  if (per_second < kMinTicksPerSecond || per_second > kMaxTicksPerSecond)
+    return "Vitesse " + shortest(speed) + " mm/s et pas " + shortest(step) +
+           " mm : " + shortest(per_second) + " pas par seconde, il en faut de " +
+           shortest(kMinTicksPerSecond) + " à " + shortest(kMaxTicksPerSecond);
+  return std::nullopt;
 }
 
 std::string started_text() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,16 @@ inline constexpr const char* kMsgDisassembly = "Désassemblage du fichier midi";
 inline constexpr const char* kMsgStopped = "Traitement interrompu : ";
 inline constexpr const char* kMsgZeroStep = "Le pas d'échantillonnage ne peut pas être nul";
 inline constexpr const char* kMsgBadDelay = "Délai initial non valide : ";
+
+// The ranges of speed and step, in the units of the "Paramètres" boxes.
+inline constexpr double kMinSpeed = 1, kMaxSpeed = 1000;  // mm/s of cardboard
+inline constexpr double kMinStep = 0.01, kMaxStep = 100;  // mm per tick
+// Ticks per second (speed / step): the event listing counts whole milliseconds, so a tick
+// shorter than 1 ms only repeats the same times; a tick longer than 1 s merges every note.
+inline constexpr double kMinTicksPerSecond = 1, kMaxTicksPerSecond = 1000;
+
+// Why a speed and a step (step not 0) cannot time a card, in French; nothing when they can.
+std::optional<std::string> speed_step_refusal(double speed, double step);
 
 // The date and time a reading starts, as the log writes it.
 std::string started_text();

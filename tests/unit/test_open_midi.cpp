@@ -103,6 +103,20 @@ TEST_F(OpenMidi, FailuresAreReportedAndThePointerRestored) {
        "Traitement interrompu : La vitesse ne contient pas un nombre : \"vite\""},
       {"zero step", [](Form1& g) { g.Pas_ech.set_text("0"); }, simple_tune(),
        "Traitement interrompu : Le pas d'échantillonnage ne peut pas être nul"},
+      // Out of their ranges, speed and step are refused before the file is blamed for
+      // giving no note.
+      {"speed 0", [](Form1& g) { g.vitesse.set_text("0"); }, simple_tune(),
+       "Traitement interrompu : La vitesse doit être de 1 à 1000 mm/s, lu : 0"},
+      {"negative step", [](Form1& g) { g.Pas_ech.set_text("-1"); }, simple_tune(),
+       "Traitement interrompu : Le pas d'échantillonnage doit être de 0.01 à 100 mm, lu : -1"},
+      {"ticks of 0.5 ms",
+       [](Form1& g) {
+         g.vitesse.set_text("1000");
+         g.Pas_ech.set_text("0.5");
+       },
+       simple_tune(),
+       "Traitement interrompu : Vitesse 1000 mm/s et pas 0.5 mm : 2000 pas par seconde, il en "
+       "faut de 1 à 1000"},
       {"missing file", [](Form1&) {}, "", ""},
   };
   for (auto& c : cases) {
