@@ -96,7 +96,7 @@ class Converter {
       r.end = ListingEnd::abnormal;
       r.abnormal_message = a.message;
     }
-    if (progress_) progress_(pos_, data_.size());
+    if (progress_) progress_(offset_ + pos_, whole_size_);
     return r;
   }
 
@@ -123,7 +123,7 @@ class Converter {
   std::uint8_t next() {
     if (pos_ >= data_.size()) throw FormatError{1};
     if (pos_ >= next_progress_) {
-      progress_(pos_, data_.size());
+      progress_(offset_ + pos_, whole_size_);
       next_progress_ = pos_ + 1000;
     }
     return static_cast<std::uint8_t>(data_[pos_++]);
@@ -323,6 +323,7 @@ class Converter {
             length << 8 | static_cast<std::uint8_t>(data_[at + 4 + static_cast<std::size_t>(i)]);
       at += 8;
       if (id == "data") {
+        offset_ = at;
         data_ = data_.substr(
             at, static_cast<std::size_t>(std::min<std::uint64_t>(length, data_.size() - at)));
         return;
@@ -614,7 +615,11 @@ class Converter {
 
   std::uint32_t format_ = 0;
   double division_ = 1;
-  double frame_ms_per_tick_ = 0;  // > 0: the file is timed in frames
+  double frame_ms_per_tick_ = 0;
+  // The whole file, and where data_ starts in it (a RIFF file's data chunk): progress counts
+  // the file's own bytes.
+  std::size_t whole_size_ = data_.size();
+  std::size_t offset_ = 0;  // > 0: the file is timed in frames
   std::uint8_t last_status_ = 0;
   int denominator_ = 4;
   float largest_end_ = 0;

@@ -38,6 +38,17 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}halt_on_error=1
 mkdir -p "$dir/seeds" "$dir/artifacts"
 if [ -d ../shared/midi ]; then cp -f ../shared/midi/*.mid "$dir/seeds/" 2>/dev/null || true; fi
 python3 examples/make_examples.py "$dir/seeds" >/dev/null
+# A file timed in frames and the same tune wrapped as a RIFF MIDI file.
+python3 - "$dir/seeds" <<'PY'
+import struct, sys
+events = bytes([0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0, 0xFF, 0x2F, 0])
+trk = b"MTrk" + struct.pack(">I", len(events)) + events
+smpte = b"MThd" + struct.pack(">IHHH", 6, 0, 1, 0xE728) + trk
+open(sys.argv[1] + "/smpte25.mid", "wb").write(smpte)
+plain = b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480) + trk
+body = b"RMID" + b"data" + struct.pack("<I", len(plain)) + plain
+open(sys.argv[1] + "/tune.rmi", "wb").write(b"RIFF" + struct.pack("<I", len(body)) + body)
+PY
 # Seeds of the other files, the first byte choosing the kind: a settings file with a scale,
 # table lines, a card with a piece in slot A and titles, settings values.
 mkdir -p "$dir/seeds-files"

@@ -273,6 +273,14 @@ TEST(ListingFiles, ARiffMidiFileIsReadFromItsDataChunk) {
   const auto r = convert(rmid);
   EXPECT_EQ(r.end, ListingEnd::completed);
   EXPECT_EQ(lines_of(r), lines_of(convert(plain)));
+  // Progress counts the bytes of the whole file.
+  std::size_t last = 0;
+  desassemble_midi(rmid, kPath, [&](std::size_t done, std::size_t total) {
+    EXPECT_EQ(total, rmid.size());
+    EXPECT_GE(done, last);
+    last = done;
+  });
+  EXPECT_EQ(last, rmid.size());
   // Without its data chunk it is not a MIDI file.
   const std::string empty_body = "RMID" + info;
   EXPECT_EQ(convert("RIFF" + le32(empty_body.size()) + empty_body).code_erreur_midi, 5);
