@@ -195,16 +195,4 @@ void Form1::Timer1_Timer() {
   }
 }
 
-void Form1::active_menus_carte() {
-  fenetre_params.set_enabled(true);
-  Prog_demo.set_enabled(true);
-  option32N.set_enabled(true);
-}
-
-void Form1::desactive_menus_carte() {
-  fenetre_params.set_enabled(false);
-  Prog_demo.set_enabled(false);
-  option32N.set_enabled(false);
-}
-
 }  // namespace solmir

@@ -165,8 +165,6 @@ class Form1 {
   // the platform then ends its event loop.
   void quitter_Click();
   void Timer1_Timer();
-  void active_menus_carte();
-  void desactive_menus_carte();
   // Key-down of the main window (it sees keys before its controls). key: the upper-case
   // letter or other key code. True when the key was a shortcut: the controls do not get it.
   bool Form_KeyDown(int key, bool alt, bool shift, bool ctrl);
