@@ -29,6 +29,7 @@ Enables derive_enables(const WindowState& s, bool stale) {
   const bool busy = s.board_busy();
   const bool opening = s.runs(Activity::opening_midi);
   const bool uploading = s.runs(Activity::firmware_upload);
+  const bool scanning = s.runs(Activity::port_scan);
   // Exchanges other than the transfer itself: while a piece goes out the button stays
   // enabled (a second click is refused), any other exchange takes it away.
   WindowState others = s;
@@ -46,8 +47,7 @@ Enables derive_enables(const WindowState& s, bool stale) {
   e.Tester_carte = e.Effacer_carte;
   e.Copier_carte = link && !busy && !s.copy_mode && !opening;
   e.fenetre_params = link && !busy;
-  e.Prog_demo =
-      link && !s.runs(Activity::board_settings) && !uploading && !s.runs(Activity::port_scan);
+  e.Prog_demo = link && !s.runs(Activity::board_settings) && !uploading && !scanning;
   e.option32N = link && !uploading;
   e.scale_boxes = !s.custom_scale && !s.runs(Activity::programming);
   e.Prog_atmega = !busy;
@@ -57,7 +57,8 @@ Enables derive_enables(const WindowState& s, bool stale) {
   e.traite_midi = !uploading;
   e.quitter = !uploading;
   e.apropos = !uploading;
-  e.port = !uploading;
+  // A scan writes the port it tries into the box: no second scan, no port typed meanwhile.
+  e.port = !uploading && !scanning;
   return e;
 }
 

@@ -100,7 +100,7 @@ struct Enables {
   bool traite_midi = true;
   bool quitter = true;
   bool apropos = true;
-  bool port = true;  // the port box and "Port COM" (the scan)
+  bool port = true;  // the port box and "Port COM" (the scan): not during a scan or an upload
 
   bool operator==(const Enables&) const = default;
 };

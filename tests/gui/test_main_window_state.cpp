@@ -1,12 +1,16 @@
 // The window state seen on the real widgets, with the virtual board behind the link: editing an
 // input of the image turns "Programmer" into "Rafraichir", and a file with nothing to keep
-// leaves both "Programmer" and "Sauver fichier Midi..." disabled.
+// leaves both "Programmer" and "Sauver fichier Midi..." disabled. The port scan cannot be
+// started twice.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include "board/virtual/virtual_serial_port.h"
 #include "tests/gui/gui_rig.h"
@@ -64,6 +68,30 @@ TEST(MainWindowState, AFileThatIsNotMidiLeavesNothingToProgramOrSave) {
             "Traitement interrompu : Ce fichier n'est pas un fichier MIDI : " + not_midi.string());
   EXPECT_FALSE(r.programmer()->isEnabled());
   EXPECT_FALSE(r.rig.find<QAction>("Sauve_midi")->isEnabled());
+}
+
+TEST(MainWindowState, ThePortScanCannotBeStartedTwice) {
+  GuiRig rig([](EventLoop& loop) {
+    auto p = std::make_unique<VirtualSerialPort>(loop);
+    p->names = {"5"};
+    return p;
+  });
+  bool probed = false;
+  rig.loop.post(100, [&] {
+    probed = true;
+    auto* label = rig.find<QLabel>("Label2");
+    EXPECT_FALSE(label->isEnabled());
+    EXPECT_FALSE(rig.find<QComboBox>("port")->isEnabled());
+    QTest::mouseClick(label, Qt::LeftButton);
+  });
+  rig.start();
+  ASSERT_TRUE(probed);
+  ASSERT_TRUE(rig.form->link->is_open());
+  const auto& tried =
+      static_cast<VirtualSerialPort&>(*rig.owned_serial).open_attempts;
+  EXPECT_EQ(std::count(tried.begin(), tried.end(), "31"), 1);
+  EXPECT_TRUE(rig.find<QLabel>("Label2")->isEnabled());
+  EXPECT_TRUE(rig.find<QComboBox>("port")->isEnabled());
 }
 
 }  // namespace

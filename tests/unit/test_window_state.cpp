@@ -3,6 +3,7 @@
 // another piece is prepared, a MIDI file that cannot be read whole or holds no note).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -193,9 +194,10 @@ TEST(WindowStateDerivation, TheBoardSettingsAndTheUploadFollowTheActivity) {
       {"firmware upload",
        running({Activity::firmware_upload}),
        {false, false, false, false, false, false, false, false}},
+      // No second scan, no port typed while the scan writes the box.
       {"port scan",
        running({Activity::port_scan}),
-       {false, false, false, true, true, true, true, true}},
+       {false, false, false, true, true, true, true, false}},
       {"opening a MIDI file",
        with_link(running({Activity::opening_midi})),
        {true, true, true, true, true, true, true, true}},
@@ -460,6 +462,29 @@ TEST_F(MainWindowState, LosingTheLinkAndFindingItAgainKeepsTheImageProgrammable)
   EXPECT_TRUE(f->state.link_open);
   EXPECT_EQ(f->Shape1.color(), kGreen);
   EXPECT_TRUE(f->programmer.enabled());
+}
+
+// During the port scan "Port COM" and the port box are disabled: no second scan starts inside
+// the first, each port is tried once.
+TEST(MainWindowStateScan, NoSecondScanDuringAScan) {
+  BoardRig r({}, {"5"});
+  bool probed = false;
+  r.rig.loop.post(100, [&] {
+    Form1& g = r.form();
+    ASSERT_TRUE(g.state.runs(Activity::port_scan));
+    probed = true;
+    EXPECT_FALSE(g.Label2.enabled());
+    EXPECT_FALSE(g.port.enabled());
+    g.Label2_Click();  // asked directly: refused all the same
+  });
+  Form1& f = r.start();
+  ASSERT_TRUE(probed);
+  EXPECT_TRUE(f.link->is_open());
+  const auto& tried = r.port().open_attempts;
+  for (int n = 31; n >= 5; --n)
+    EXPECT_EQ(std::count(tried.begin(), tried.end(), std::to_string(n)), 1) << n;
+  EXPECT_TRUE(f.Label2.enabled());
+  EXPECT_TRUE(f.port.enabled());
 }
 
 }  // namespace
