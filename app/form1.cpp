@@ -157,8 +157,7 @@ bool Form1::run_exchange(const std::function<void()>& body) {
     body();
     return true;
   } catch (const board::BoardFailure& e) {
-    Timer1.set_enabled(false);
-    link->end_text();
+    // The status line, Timer1 and the link's text mode end with the command's activity.
     ports.dialogs.set_busy(false);
     last_failure = e.what();
     append_message(e.what());

@@ -218,9 +218,10 @@ class Form1 {
   std::string last_failure;
   // Runs the exchange with the board of a window command. A BoardFailure (the board fell
   // silent, the link went away, the user stopped it, an unexpected answer) ends it: its message
-  // goes to the service messages (and last_failure), the status line stops, the link is back
-  // in one-character mode, the pointer normal; then false. The enables are the state's, however
-  // the command ended.
+  // goes to the service messages (and last_failure), the pointer is the normal one; then false.
+  // Run inside the command's ActivityScope, whose end stops the status line and Timer1, puts
+  // the link back in one-character mode and gives the enables from the state, however the
+  // command ended (an unexpected error too).
   bool run_exchange(const std::function<void()>& body);
   void traite_midi_Click();
   void form8_Valider_Click();
@@ -410,6 +411,10 @@ class Form1 {
   // Puts on the controls what the state decides; runs after every change of the state and
   // whenever an input of the image changes.
   void apply_state();
+  // An activity ended (ActivityScope): once no exchange with the board runs any more, Timer1,
+  // the status line and the link's text mode end, and a gauge and countdown left without a
+  // result (state.progress_shown) show the image in memory again.
+  void activity_ended();
   // The inputs of the card image as the boxes hold them now.
   ImageInputs image_inputs() const;
   // The image in Liste_tran was made from other inputs than the boxes now hold.

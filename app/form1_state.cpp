@@ -1,5 +1,6 @@
 // The main window and its one state: the inputs of the card image, and the enables that the
 // state decides put on the controls.
+#include <cstdint>
 #include <string>
 
 #include "app/form1.h"
@@ -127,6 +128,22 @@ void Form1::card_image_dropped() {
   apply_state();
 }
 
+void Form1::activity_ended() {
+  if (state.exchange_running()) return;
+  // Nothing blinks or counts down once no exchange runs, however the last one ended.
+  Timer1.set_enabled(false);
+  end_status_line();
+  link->end_text();
+  if (state.progress_shown) {
+    // Stopped before its result: the gauge and the countdown go back to the image in memory.
+    state.progress_shown = false;
+    gauge1.set_value(0);
+    Text1.set_text(state.image.present
+                       ? std::to_string(static_cast<std::int64_t>(duree_prog_estimee))
+                       : std::string());
+  }
+}
+
 ActivityScope::ActivityScope(Form1& f, Activity a) : f_(f), a_(a) {
   ++f_.state.running[static_cast<std::size_t>(a_)];
   f_.apply_state();
@@ -134,6 +151,7 @@ ActivityScope::ActivityScope(Form1& f, Activity a) : f_(f), a_(a) {
 
 ActivityScope::~ActivityScope() {
   --f_.state.running[static_cast<std::size_t>(a_)];
+  f_.activity_ended();
   f_.apply_state();
 }
 

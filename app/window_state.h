@@ -62,6 +62,10 @@ struct WindowState {
   CardImage image;
   // solmir.ini gave the organ's own scale: the scale boxes must not replace it.
   bool custom_scale = false;
+  // The gauge and the countdown show the progress of a running exchange, not yet its result:
+  // when the exchange ends without one (a failure, an unexpected error), they are given back
+  // to the image in memory.
+  bool progress_shown = false;
 
   bool runs(Activity a) const { return running[static_cast<std::size_t>(a)] > 0; }
   // Any exchange with the board (or avrdude, or the scan) holds the port now.
@@ -109,7 +113,9 @@ struct Enables {
 Enables derive_enables(const WindowState& s, bool stale);
 
 // "An activity runs now" for as long as the object lives; the window gets its enables from the
-// state when it starts and again when it ends, however it ends.
+// state when it starts and again when it ends, however it ends. When the last exchange with the
+// board ends, what it showed ends with it: Timer1 and the status line stop, and a gauge and a
+// countdown left without a result are given back to the image in memory.
 class ActivityScope {
  public:
   ActivityScope(Form1& f, Activity a);

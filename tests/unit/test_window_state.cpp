@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 
+#include "base/inpout.h"
 #include "board/commands.h"
 #include "board/programming.h"
+#include "board/virtual/card.h"
 #include "midi/listing.h"
 #include "tests/support/board_rig.h"
 #include "tests/support/card_image_rig.h"
@@ -462,6 +465,55 @@ TEST_F(MainWindowState, LosingTheLinkAndFindingItAgainKeepsTheImageProgrammable)
   EXPECT_TRUE(f->state.link_open);
   EXPECT_EQ(f->Shape1.color(), kGreen);
   EXPECT_TRUE(f->programmer.enabled());
+}
+
+// However a transfer ends, what it showed ends with it: no status line blinking on, no gauge
+// left part-way, the countdown back to the image's estimate.
+TEST(MainWindowStateEnd, AStoppedTransferEndsItsStatusLineGaugeAndCountdown) {
+  struct Case {
+    const char* what;
+    bool read_only_card;  // the card file cannot be written: an error not the board's
+    int silent_after_lines;
+  } cases[] = {
+      {"unexpected error", true, -1},
+      {"board falling silent", false, 14},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const auto card_file = dir.path() / "carte.bin";
+    board::virt::BoardOptions o;
+    o.card_file = card_file;
+    o.silent_after_lines = c.silent_after_lines;
+    BoardRig r(o);
+    Form1& g = r.start();
+    test::put_image(g, test::sample_image(score::RecordLayout::notes29, 100),
+                    score::RecordLayout::notes29);
+    const std::string estimate = g.Text1.text();
+    if (c.read_only_card)
+      std::filesystem::permissions(card_file, std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::remove);
+    if (c.read_only_card) {
+      EXPECT_THROW(g.programmer.click(), std::exception) << c.what;
+    } else {
+      g.programmer.click();
+    }
+    EXPECT_FALSE(g.state.runs(Activity::programming)) << c.what;
+    EXPECT_FALSE(g.Timer1.enabled()) << c.what;
+    EXPECT_EQ(g.gauge1.value(), 0) << c.what;
+    EXPECT_EQ(g.Text1.text(), estimate) << c.what;
+    EXPECT_EQ(test::count_of(r.message_lines(), std::string(board::kMsgIncompletePiece) + "A"), 1)
+        << c.what;
+    // The window goes on: nothing more is said while it waits.
+    const auto said = r.message_lines();
+    attente(r.rig.loop, 5000);
+    EXPECT_EQ(r.message_lines(), said) << c.what;
+    EXPECT_TRUE(g.programmer.enabled()) << c.what;
+    // What the board's card holds is what its file holds.
+    if (c.read_only_card) {
+      EXPECT_EQ(r.card().bytes(), board::virt::Card::load(card_file).bytes()) << c.what;
+      EXPECT_FALSE(r.card().piece('A')) << c.what;
+    }
+  }
 }
 
 // During the port scan "Port COM" and the port box are disabled: no second scan starts inside
