@@ -25,7 +25,8 @@ namespace {
 
 TEST(Form2Window, EditsGoToTheNoteBoxesAtOnceAndValiderSaves) {
   // "Notes optionnelles..." is a board menu: a board on the link enables it.
-  GuiRig rig([](EventLoop& loop) { return std::make_unique<board::virt::VirtualSerialPort>(loop); });
+  GuiRig rig(
+      [](EventLoop& loop) { return std::make_unique<board::virt::VirtualSerialPort>(loop); });
   ui::MainWindow& w = rig.start();
   Form1& f = *rig.form;
   f.note31.set_text("62");

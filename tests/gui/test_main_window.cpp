@@ -319,7 +319,8 @@ TEST(MainWindow, EveryControlHasItsWidgetAndMirrorsItsState) {
 }
 
 TEST(MainWindow, TheMenusHoldEveryEntryWithItsCaption) {
-  GuiRig rig([](EventLoop& loop) { return std::make_unique<board::virt::VirtualSerialPort>(loop); });
+  GuiRig rig(
+      [](EventLoop& loop) { return std::make_unique<board::virt::VirtualSerialPort>(loop); });
   ui::MainWindow& w = rig.start();
   Form1& f = *rig.form;
   const std::vector<std::string> fichier = {"Ouvrir fichier Midi...",
