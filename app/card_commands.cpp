@@ -296,15 +296,16 @@ board::ProgramOutcome program_piece_now(Form1& f) {
 
 board::ProgramOutcome program_card(Form1& f) {
   using board::ProgramOutcome;
-  // The button stays enabled while a piece goes out: a second click must not start a second
-  // transfer in the middle of the first.
-  if (f.state.runs(Activity::programming)) return ProgramOutcome::busy;
-  // A stale image is never sent: the click makes it again from the file.
+  // A stale image is never sent: the click makes it again from the file (no board needed, and
+  // a transfer running meanwhile sends its own copy of the image).
   if (f.card_image_stale()) {
     f.recharger_fichier = true;
     f.Ouvre_midi_Click();
     return ProgramOutcome::reloaded;
   }
+  // One transfer at a time: the state disables the button meanwhile, and a click that comes
+  // anyway starts nothing.
+  if (f.state.runs(Activity::programming)) return ProgramOutcome::busy;
   // While the piece goes out, the state takes the other card commands and the scale boxes
   // away; its end gives them back, `programmer` by the builder's rule for the image in memory
   // then (another may have been made during the transfer).

@@ -49,6 +49,10 @@ inline constexpr const char* kSection = "Startup";
 inline constexpr const char* kCaption =
     "Programmation de cartes à puces pour orgue de barbarie (v 7.0)";
 inline constexpr const char* kMsgSelect = "Sélectionner un fichier midi ou une opération carte";
+// A stale card image asked to be saved or heard.
+inline constexpr const char* kMsgStaleImage =
+    "Les réglages ont changé depuis la création du fichier carte : cliquer Rafraichir pour "
+    "recharger le même fichier midi";
 // + the reason: quitting could not write the settings.
 inline constexpr const char* kMsgSettingsNotSaved = "Réglages non enregistrés : ";
 
@@ -277,14 +281,13 @@ class Form1 {
 
   // ---------------------------------------------------------------- listening to the card
   // "Écouter" plays the card image as the board will (the button beside `programmer` and the
-  // entry of "Fichier"); pressed again ("Arrêter") it stops. `Son` is the organ sound, kept in
-  // the settings (key "son": its General MIDI program).
+  // entry of "Fichier"); pressed again ("Arrêter") it stops (state.listening: it plays). `Son`
+  // is the organ sound, kept in the settings (key "son": its General MIDI program).
   Button Ecouter{"Ecouter", "Écouter", "Joue l'image de la carte comme le lecteur la jouera"};
   MenuEntry Ecoute_carte{"Ecoute_carte", "Écouter la carte"};
   ComboBox Son{"Son", organ_sound_names(), "Son de l'écoute"};
   // The sound output, given by the platform; none: listening is refused with a message.
   CardPlayer* card_player = nullptr;
-  bool ecoute_en_cours = false;
   // Where the piece being heard is, in ticks of the card; nothing once it no longer plays.
   std::function<void(std::optional<std::int64_t>)> on_play_position;
   void Ecouter_Click();

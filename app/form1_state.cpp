@@ -79,6 +79,8 @@ void Form1::apply_state() {
   programmer.set_caption(e.programmer_caption);
   programmer.set_enabled(e.programmer);
   Sauve_midi.set_enabled(e.Sauve_midi);
+  Ecouter.set_enabled(e.Ecouter);
+  Ecoute_carte.set_enabled(e.Ecouter);
   Infos_carte.set_enabled(e.Infos_carte);
   Effacer_carte.set_enabled(e.Effacer_carte);
   Tester_carte.set_enabled(e.Tester_carte);
@@ -117,7 +119,11 @@ void Form1::card_image_made(ImageSource source, bool programmable) {
   im.incomplete_file = false;
   im.programmable = programmable;
   im.saveable = im.present;
-  im.built_from = image_inputs();
+  // An image made by a MIDI file's read belongs to the inputs the read started with: a box
+  // changed meanwhile leaves it stale rather than taken for the boxes' image.
+  im.built_from = source == ImageSource::midi_file && state.runs(Activity::opening_midi)
+                      ? state.read_with
+                      : image_inputs();
   apply_state();
 }
 
@@ -145,6 +151,11 @@ void Form1::activity_ended() {
 }
 
 ActivityScope::ActivityScope(Form1& f, Activity a) : f_(f), a_(a) {
+  if (a_ == Activity::opening_midi) {
+    // The file named by chemin_midi is read with the boxes as they are now.
+    f_.state.midi_file_read = true;
+    f_.state.read_with = f_.image_inputs();
+  }
   ++f_.state.running[static_cast<std::size_t>(a_)];
   f_.apply_state();
 }

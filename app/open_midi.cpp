@@ -1,6 +1,7 @@
 // "Ouvrir fichier Midi...": the MIDI file becomes the note event list, the log gets its
 // summary, then the passes and the card image builder run.
 #include <filesystem>
+#include <utility>
 
 #include "app/form1.h"
 #include "base/failure.h"
@@ -40,8 +41,11 @@ void Form1::Ouvre_midi_Click() {
   try {
     Sauve_params_reg();
     if (!recharger_fichier) {
-      chemin_midi = ports.dialogs.open_file(kDialogTitle, kFilter, utf8_from_path(dossier_donnees));
-      if (chemin_midi.empty()) return;
+      // Cancelled, the dialog leaves the file of the image in memory as it was.
+      std::string chosen =
+          ports.dialogs.open_file(kDialogTitle, kFilter, utf8_from_path(dossier_donnees));
+      if (chosen.empty()) return;
+      chemin_midi = std::move(chosen);
     }
     ActivityScope opening(*this, Activity::opening_midi);
     ports.dialogs.set_busy(true);

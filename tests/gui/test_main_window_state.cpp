@@ -1,7 +1,8 @@
 // The window state seen on the real widgets, with the virtual board behind the link: editing an
 // input of the image turns "Programmer" into "Rafraichir", and a file with nothing to keep
-// leaves both "Programmer" and "Sauver fichier Midi..." disabled. A transfer stopped by an
-// unexpected error leaves nothing blinking; the port scan cannot be started twice.
+// leaves both "Programmer" and "Sauver fichier Midi..." disabled. Without a board a stale image
+// is refreshed but neither saved nor heard; a transfer stopped by an unexpected error leaves
+// nothing blinking; the port scan cannot be started twice.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -73,6 +74,39 @@ TEST(MainWindowState, AFileThatIsNotMidiLeavesNothingToProgramOrSave) {
   EXPECT_FALSE(r.rig.find<QAction>("Sauve_midi")->isEnabled());
 }
 
+TEST(MainWindowState, WithoutABoardAStaleImageIsRefreshedButNeitherSavedNorHeard) {
+  GuiRig rig;
+  rig.start();
+  rig.dialogs.paths.push_back(shared_midi("BoosterMusic-04-FrereJacques.mid").string());
+  rig.find<QAction>("Ouvre_midi")->trigger();
+  const auto at_60 = rig.form->Liste_tran;
+  ASSERT_FALSE(at_60.empty());
+  auto* programmer = rig.find<QPushButton>("programmer");
+  auto* save = rig.find<QAction>("Sauve_midi");
+  auto* listen = rig.find<QPushButton>("Ecouter");
+  auto* listen_entry = rig.find<QAction>("Ecoute_carte");
+  EXPECT_FALSE(programmer->isEnabled());  // programming needs the board
+  EXPECT_TRUE(save->isEnabled());
+  EXPECT_TRUE(listen->isEnabled());
+
+  QLineEdit* speed = rig.find<QLineEdit>("vitesse");
+  speed->selectAll();
+  QTest::keyClicks(speed, "120");
+  EXPECT_EQ(text_of(programmer->text()), "Rafraichir");
+  EXPECT_TRUE(programmer->isEnabled());
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_FALSE(listen->isEnabled());
+  EXPECT_FALSE(listen_entry->isEnabled());
+
+  QTest::mouseClick(programmer, Qt::LeftButton);
+  EXPECT_NE(rig.form->Liste_tran, at_60);
+  EXPECT_EQ(text_of(programmer->text()), "Programmer");
+  EXPECT_FALSE(programmer->isEnabled());
+  EXPECT_TRUE(save->isEnabled());
+  EXPECT_TRUE(listen->isEnabled());
+  EXPECT_TRUE(listen_entry->isEnabled());
+}
+
 // The card file of the virtual board turns read-only behind the window's back: the error is not
 // the board's, the guard around the command says it, and the end of the transfer's activity
 // stops the status line, empties the gauge and gives the estimate back.
@@ -93,12 +127,12 @@ TEST(MainWindowState, AnUnexpectedErrorDuringProgrammingLeavesNothingRunning) {
   ASSERT_TRUE(programmer->isEnabled());
   QTest::mouseClick(programmer, Qt::LeftButton);
   const auto shown = rig.shown_messages();
-  const std::string said = "Erreur inattendue pendant « Programmer » : Impossible d'écrire la "
-                           "carte : " +
-                           card.string() + " (fichier en lecture seule)";
+  const std::string said =
+      "Erreur inattendue pendant « Programmer » : Impossible d'écrire la "
+      "carte : " +
+      card.string() + " (fichier en lecture seule)";
   EXPECT_NE(std::find(shown.begin(), shown.end(), said), shown.end());
-  EXPECT_NE(std::find(shown.begin(), shown.end(),
-                      std::string(board::kMsgIncompletePiece) + "A"),
+  EXPECT_NE(std::find(shown.begin(), shown.end(), std::string(board::kMsgIncompletePiece) + "A"),
             shown.end());
   EXPECT_FALSE(rig.form->Timer1.enabled());
   EXPECT_EQ(rig.find<QProgressBar>("gauge1")->value(), 0);
@@ -127,8 +161,7 @@ TEST(MainWindowState, ThePortScanCannotBeStartedTwice) {
   rig.start();
   ASSERT_TRUE(probed);
   ASSERT_TRUE(rig.form->link->is_open());
-  const auto& tried =
-      static_cast<VirtualSerialPort&>(*rig.owned_serial).open_attempts;
+  const auto& tried = static_cast<VirtualSerialPort&>(*rig.owned_serial).open_attempts;
   EXPECT_EQ(std::count(tried.begin(), tried.end(), "31"), 1);
   EXPECT_TRUE(rig.find<QLabel>("Label2")->isEnabled());
   EXPECT_TRUE(rig.find<QComboBox>("port")->isEnabled());

@@ -13,6 +13,7 @@
 #include "board/programming.h"
 #include "board/virtual/card.h"
 #include "midi/listing.h"
+#include "score/road.h"
 #include "tests/support/board_rig.h"
 #include "tests/support/card_image_rig.h"
 #include "tests/support/midi_builder.h"
@@ -62,6 +63,8 @@ TEST(WindowStateDerivation, EachStateGivesItsEnablesAndCaption) {
   custom.custom_scale = true;
   WindowState unsaveable = with_image(with_link({}));
   unsaveable.image.saveable = false;
+  WindowState no_image_read;
+  no_image_read.midi_file_read = true;
   const DeriveCase cases[] = {
       {"nothing",
        {},
@@ -75,10 +78,11 @@ TEST(WindowStateDerivation, EachStateGivesItsEnablesAndCaption) {
        with_image(with_link({})),
        false,
        {true, P, true, true, true, true, true, true, true, true, true}},
+      // A stale image is never saved; "Rafraichir" reads the file again.
       {"link, stale image",
        with_image(with_link({})),
        true,
-       {true, R, true, true, true, true, true, true, true, true, true}},
+       {true, R, false, true, true, true, true, true, true, true, true}},
       {"demo too long",
        with_image(with_link({}), false),
        false,
@@ -86,23 +90,38 @@ TEST(WindowStateDerivation, EachStateGivesItsEnablesAndCaption) {
       {"demo too long, inputs changed since: the click reloads",
        with_image(with_link({}), false),
        true,
-       {true, R, true, true, true, true, true, true, true, true, true}},
+       {true, R, false, true, true, true, true, true, true, true, true}},
       {"image without link",
        with_image({}),
        false,
        {false, P, true, false, false, false, false, false, false, false, true}},
+      // Reading the file again needs no board.
       {"stale image without link",
        with_image({}),
        true,
-       {false, R, true, false, false, false, false, false, false, false, true}},
+       {true, R, false, false, false, false, false, false, false, false, true}},
+      {"a read that gave no image",
+       no_image_read,
+       false,
+       {false, P, false, false, false, false, false, false, false, false, true}},
+      {"a read that gave no image, inputs changed since",
+       no_image_read,
+       true,
+       {true, R, false, false, false, false, false, false, false, false, true}},
       {"image already programmed",
        unsaveable,
        false,
        {true, P, false, true, true, true, true, true, true, true, true}},
+      // The transfer holds the port: "Programmer" is disabled until it ends.
       {"programming",
        with_image(with_link(running({Activity::programming}))),
        false,
-       {true, P, true, false, false, false, false, false, true, true, false}},
+       {false, P, true, false, false, false, false, false, true, true, false}},
+      // The transfer sends its own copy of the image: the file may be read again meanwhile.
+      {"programming, inputs changed since",
+       with_image(with_link(running({Activity::programming}))),
+       true,
+       {true, R, false, false, false, false, false, false, true, true, false}},
       {"programming, a MIDI file opened meanwhile",
        with_image(with_link(running({Activity::programming, Activity::opening_midi}))),
        false,
@@ -143,6 +162,14 @@ TEST(WindowStateDerivation, EachStateGivesItsEnablesAndCaption) {
        with_image(with_link(running({Activity::opening_midi}))),
        false,
        {false, P, false, true, true, true, false, true, true, true, true}},
+      {"opening a MIDI file, inputs changed since",
+       with_image(with_link(running({Activity::opening_midi}))),
+       true,
+       {false, R, false, true, true, true, false, true, true, true, true}},
+      {"firmware upload, inputs changed since",
+       with_image(running({Activity::firmware_upload})),
+       true,
+       {false, R, false, false, false, false, false, false, false, false, true}},
       {"custom scale",
        custom,
        false,
@@ -221,6 +248,39 @@ TEST(WindowStateDerivation, StaleOnlyWithAnImageMadeFromOtherInputs) {
   s.image.built_from = a;
   EXPECT_FALSE(s.stale(a));
   EXPECT_TRUE(s.stale(b));
+}
+
+// A read of the MIDI file that stopped on a failure is remembered with its inputs: other
+// inputs may give an image, so the file may be read again. A piece read from a card never is.
+TEST(WindowStateDerivation, AFailedReadIsStaleOnceTheInputsDiffer) {
+  const ImageInputs zero{{"vitesse", "0"}}, sixty{{"vitesse", "60"}};
+  WindowState s;
+  s.midi_file_read = true;
+  s.read_with = zero;
+  EXPECT_FALSE(s.stale(zero));
+  EXPECT_TRUE(s.stale(sixty));
+  s.image.present = true;
+  s.image.source = ImageSource::card_copy;
+  EXPECT_FALSE(s.stale(sixty));
+}
+
+// "Écouter" plays nothing stale, and stops whatever the boxes hold.
+TEST(WindowStateDerivation, ListeningFollowsTheFreshnessOfTheImage) {
+  struct Row {
+    const char* name;
+    bool listening;
+    bool stale;
+    bool enabled;
+  } rows[] = {
+      {"fresh", false, false, true},
+      {"stale", false, true, false},
+      {"playing, turned stale: it can be stopped", true, true, true},
+  };
+  for (const Row& r : rows) {
+    WindowState s = with_image(with_link({}));
+    s.listening = r.listening;
+    EXPECT_EQ(derive_enables(s, r.stale).Ecouter, r.enabled) << r.name;
+  }
 }
 
 // ---------------------------------------------------------------- the window
@@ -467,6 +527,119 @@ TEST_F(MainWindowState, LosingTheLinkAndFindingItAgainKeepsTheImageProgrammable)
   EXPECT_TRUE(f->programmer.enabled());
 }
 
+// Without a board a stale image is neither saved nor heard, and "Rafraichir" reads the file
+// again all the same: reading needs no board, only programming does.
+TEST(MainWindowStateWithoutBoard, AStaleImageIsRefreshedNeitherSavedNorHeard) {
+  test::Rig fresh_rig;
+  Form1& fresh = fresh_rig.start();
+  const auto tune = fresh_rig.dir.path() / "Valse.mid";
+  test::write_file(tune, tune_of(8));
+  fresh.vitesse.set_text("120");
+  fresh_rig.dialogs.paths.push_back(tune.string());
+  fresh.Ouvre_midi.click();
+  const auto at_120 = fresh.Liste_tran;
+
+  test::Rig rig;
+  Form1& f = rig.start();
+  ASSERT_FALSE(f.link->is_open());
+  rig.dialogs.paths.push_back(tune.string());
+  f.Ouvre_midi.click();
+  const auto at_60 = f.Liste_tran;
+  ASSERT_NE(at_60, at_120);
+  ASSERT_TRUE(f.Sauve_midi.enabled());
+  ASSERT_FALSE(f.programmer.enabled());  // a fresh image needs the board
+
+  f.vitesse.set_text("120");
+  EXPECT_EQ(f.programmer.caption(), "Rafraichir");
+  EXPECT_TRUE(f.programmer.enabled());
+  EXPECT_FALSE(f.Sauve_midi.enabled());
+  EXPECT_FALSE(f.Ecouter.enabled());
+  EXPECT_FALSE(f.Ecoute_carte.enabled());
+  // Asked anyway (the command line and the shortcuts ask the model directly): refused, said.
+  const auto out = rig.dir.path() / "sortie.mid";
+  rig.dialogs.paths.push_back(out.string());
+  f.Sauve_midi_Click();
+  EXPECT_FALSE(std::filesystem::exists(out));
+  ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+  EXPECT_NE(rig.dialogs.messages[0].find("Rafraichir"), std::string::npos);
+  rig.dialogs.paths.clear();
+  f.Ecouter_Click();
+  EXPECT_NE(rig.message_lines().back().find("Rafraichir"), std::string::npos);
+
+  f.programmer.click();
+  EXPECT_EQ(f.Liste_tran, at_120);
+  EXPECT_EQ(f.programmer.caption(), "Programmer");
+  EXPECT_FALSE(f.programmer.enabled());
+  EXPECT_TRUE(f.Sauve_midi.enabled());
+  EXPECT_TRUE(f.Ecouter.enabled());
+  rig.dialogs.paths.push_back(out.string());
+  f.Sauve_midi_Click();
+  EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+// A reload that gives no image leaves the file known: any change of an input offers it again,
+// and the road goes on from there.
+TEST_F(MainWindowState, AFailedReloadIsOfferedAgainOnceAnInputChanges) {
+  struct Case {
+    const char* what;
+    std::function<void(Form1&)> change;
+  } cases[] = {
+      {"speed back to 60", [](Form1& g) { g.vitesse.set_text("60"); }},
+      {"a channel ticked", [](Form1& g) { g.Midi_channel(0).set_value(true); }},
+      {"a transposition", [](Form1& g) { g.Transposition.set_text("2"); }},
+  };
+  for (const Case& c : cases) {
+    BoardRig r;
+    Form1& g = r.start();
+    const auto p = r.rig.dir.path() / "Valse.mid";
+    test::write_file(p, tune_of(4));
+    r.rig.dialogs.paths.push_back(p.string());
+    g.Ouvre_midi.click();
+    g.vitesse.set_text("0");
+    ASSERT_EQ(g.programmer.caption(), "Rafraichir") << c.what;
+    g.programmer.click();
+    ASSERT_TRUE(g.Liste_tran.empty()) << c.what;
+    EXPECT_EQ(r.message_lines().back().rfind(score::kMsgStopped, 0), 0u) << c.what;
+    // Nothing to program; the same inputs would fail the same way.
+    EXPECT_FALSE(g.programmer.enabled()) << c.what;
+    EXPECT_EQ(g.programmer.caption(), "Programmer") << c.what;
+
+    c.change(g);
+    EXPECT_EQ(g.programmer.caption(), "Rafraichir") << c.what;
+    EXPECT_TRUE(g.programmer.enabled()) << c.what;
+    const auto reads = test::count_of(r.message_lines(), score::kMsgDisassembly);
+    g.programmer.click();
+    EXPECT_EQ(test::count_of(r.message_lines(), score::kMsgDisassembly), reads + 1) << c.what;
+  }
+  // Back at a speed that gives notes, the image comes back and goes onto the card.
+  open(tune);
+  f->vitesse.set_text("0");
+  f->programmer.click();
+  ASSERT_TRUE(f->Liste_tran.empty());
+  f->vitesse.set_text("60");
+  f->programmer.click();
+  ASSERT_FALSE(f->Liste_tran.empty());
+  EXPECT_EQ(f->programmer.caption(), "Programmer");
+  ASSERT_TRUE(f->programmer.enabled());
+  f->programmer.click();
+  ASSERT_TRUE(b.card().piece('A'));
+  EXPECT_EQ(b.card().piece('A')->count, static_cast<int>(f->Liste_tran.size()));
+}
+
+// Cancelling the file dialog keeps the file the image came from: "Rafraichir" reads it again.
+TEST_F(MainWindowState, ACancelledOpenKeepsTheFileToReload) {
+  open(tune);
+  const auto image = f->Liste_tran;
+  f->Ouvre_midi.click();  // no path queued: the dialog is cancelled
+  EXPECT_EQ(f->Liste_tran, image);
+  f->vitesse.set_text("30");
+  f->programmer.click();
+  EXPECT_FALSE(f->Liste_tran.empty());
+  EXPECT_NE(f->Liste_tran, image);
+  EXPECT_EQ(f->last_failure, "");
+  EXPECT_EQ(f->programmer.caption(), "Programmer");
+}
+
 // However a transfer ends, what it showed ends with it: no status line blinking on, no gauge
 // left part-way, the countdown back to the image's estimate.
 TEST(MainWindowStateEnd, AStoppedTransferEndsItsStatusLineGaugeAndCountdown) {
@@ -514,6 +687,38 @@ TEST(MainWindowStateEnd, AStoppedTransferEndsItsStatusLineGaugeAndCountdown) {
       EXPECT_FALSE(r.card().piece('A')) << c.what;
     }
   }
+}
+
+// A change of an input during a transfer may be reloaded at once: the transfer sends the image
+// it started with, and the new image is the one the button offers next.
+TEST(MainWindowStateTransfer, AChangedInputIsReloadedDuringATransfer) {
+  board::virt::BoardOptions o;
+  o.card_timing = true;
+  BoardRig r(o);
+  Form1& g = r.start();
+  const auto p = r.rig.dir.path() / "Valse.mid";
+  test::write_file(p, tune_of(150));
+  r.rig.dialogs.paths.push_back(p.string());
+  g.Ouvre_midi.click();
+  const auto sent_image = g.Liste_tran;
+  bool probed = false;
+  r.rig.loop.post(100, [&] {
+    probed = true;
+    EXPECT_FALSE(g.programmer.enabled());  // "Programmer": the port is taken
+    g.vitesse.set_text("30");
+    EXPECT_EQ(g.programmer.caption(), "Rafraichir");
+    EXPECT_TRUE(g.programmer.enabled());
+    g.programmer.click();
+    EXPECT_EQ(g.programmer.caption(), "Programmer");
+    EXPECT_FALSE(g.programmer.enabled());
+  });
+  g.programmer.click();
+  ASSERT_TRUE(probed);
+  ASSERT_TRUE(r.card().piece('A'));
+  EXPECT_EQ(r.card().piece('A')->count, static_cast<int>(sent_image.size()));
+  EXPECT_NE(g.Liste_tran, sent_image);
+  EXPECT_TRUE(g.programmer.enabled());
+  EXPECT_EQ(g.programmer.caption(), "Programmer");
 }
 
 // During the port scan "Port COM" and the port box are disabled: no second scan starts inside
