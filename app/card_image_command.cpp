@@ -16,6 +16,8 @@ void Form1::cree_fichier_carte() {
   const double millimetres = box_number(delay_box, "Le délai initial");
   const double pas = box_number(Pas_ech, "Le pas d'échantillonnage");
   if (pas == 0) throw RunFailure(score::kMsgZeroStep);
+  if (const auto refusal = score::speed_step_refusal(box_number(vitesse, "La vitesse"), pas))
+    throw RunFailure(*refusal);
   const auto initial = score::initial_delay_ticks(millimetres, pas);
   if (!initial) throw RunFailure(score::kMsgBadDelay + delay_box.text() + " mm");
 

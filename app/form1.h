@@ -177,6 +177,9 @@ class Form1 {
   void Sauve_params_reg();
   void lit_params_reg();
   void lit_fichier_ini();
+  // What lit_fichier_ini does with the file's text once read: the speed, step and initial
+  // delays, then a custom scale after a "## n" line.
+  void applique_fichier_ini(const std::string& text);
   // The settings file; empty: solmir.ini in the program's folder. use_ini false: none.
   std::filesystem::path ini_file;
   bool use_ini = true;
@@ -420,8 +423,9 @@ class Form1 {
   void activity_ended();
   // The inputs of the card image as the boxes hold them now.
   ImageInputs image_inputs() const;
-  // The image in Liste_tran was made from other inputs than the boxes now hold.
-  bool card_image_stale() const { return state.stale(image_inputs()); }
+  // The image in Liste_tran was made from other inputs than the boxes now hold. The inputs are
+  // gathered only when there is an image (the state asks on every change of a box).
+  bool card_image_stale() const { return state.image.present && state.stale(image_inputs()); }
   // Liste_tran now holds the image made from the boxes as they are (no image when it holds no
   // record). programmable: the builder's rule.
   void card_image_made(ImageSource source, bool programmable);
@@ -446,7 +450,7 @@ class Form1 {
   void wire_state();
   bool applying_state_ = false;
   bool notified_stale_ = false;           // what the image observers were last told of the image
-  std::vector<std::string> last_inputs_;  // what the input boxes held when last looked at
+  std::vector<std::string> last_inputs_;  // what each input box held when last looked at
 };
 
 }  // namespace solmir

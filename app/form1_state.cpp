@@ -13,6 +13,13 @@ std::string tick(const CheckBox& c) {
   return c.value() ? "1" : "0";
 }
 
+// What an input box holds: its text, or its tick.
+std::string held(const Control& c) {
+  if (const auto* t = dynamic_cast<const TextBox*>(&c)) return t->text();
+  if (const auto* k = dynamic_cast<const CheckBox*>(&c)) return tick(*k);
+  return {};
+}
+
 }  // namespace
 
 ImageInputs Form1::image_inputs() const {
@@ -52,23 +59,19 @@ void Form1::wire_state() {
                                &note32,      &Check_marque, &Check_boucle, &mode42,
                                &Option32,    &Transposition};
   for (const auto& c : midi_channel_) inputs.push_back(c.get());
-  // Only a change of what the boxes hold counts (not of their enabled flag, for instance).
-  const auto held = [inputs] {
-    std::vector<std::string> v;
-    for (const Control* c : inputs) {
-      if (const auto* t = dynamic_cast<const TextBox*>(c)) v.push_back(t->text());
-      if (const auto* k = dynamic_cast<const CheckBox*>(c)) v.push_back(tick(*k));
-    }
-    return v;
-  };
-  last_inputs_ = held();
-  for (Control* c : inputs)
-    c->subscribe([this, held] {
-      std::vector<std::string> now = held();
-      if (now == last_inputs_) return;
-      last_inputs_ = std::move(now);
+  // Only a change of what a box holds counts (not of its enabled flag, for instance). Each
+  // input is compared with what it held when last looked at.
+  last_inputs_.clear();
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const Control* c = inputs[i];
+    last_inputs_.push_back(held(*c));
+    inputs[i]->subscribe([this, c, i] {
+      std::string now = held(*c);
+      if (now == last_inputs_[i]) return;
+      last_inputs_[i] = std::move(now);
       apply_state();
     });
+  }
 }
 
 void Form1::apply_state() {

@@ -11,7 +11,6 @@
 #include "base/utf8_path.h"
 #include "midi/listing.h"
 #include "score/card_image.h"
-#include "score/extraction.h"
 #include "score/road.h"
 
 namespace solmir {
@@ -21,7 +20,6 @@ namespace {
 constexpr const char* kFilter = "Fichiers (*.mid)|*.mid|Tous (*.*)|*.*|";
 constexpr const char* kDialogTitle = "Ouvrir fichier Midi";
 constexpr const char* kNotANumber = " ne contient pas un nombre : ";
-constexpr const char* kNoNote = "Aucune note à garder : le fichier midi ne contient aucune note";
 constexpr const char* kSeparator =
     "-------------------------------------------------------------------------";
 
@@ -53,25 +51,27 @@ void Form1::Ouvre_midi_Click() {
     Titre.set_text(utf8_from_path(path_from_utf8(chemin_midi).filename()));
     if (Midi_channel(9).value()) Titre.set_text("Pc" + utf8_left(Titre.text(), 7));
 
-    const std::string bytes =
+    std::string bytes =
         read_regular_file(path_from_utf8(chemin_midi), kMidiFileLimit, score::kMsgUnreadableMidi);
-    // The notes are taken from the listing while it is made: nothing else of it is needed.
-    std::array<bool, 16> ticked{};
-    for (int i = 0; i < 16; ++i) ticked[static_cast<std::size_t>(i)] = Midi_channel(i).value();
+    // The road the command line takes: the notes are taken from the listing while it is made.
+    // Boxes that hold no number let the file be read all the same (its messages come first),
+    // then stop the road below.
+    score::ReadOptions o;
+    for (int i = 0; i < 16; ++i) o.ticked[static_cast<std::size_t>(i)] = Midi_channel(i).value();
     const auto speed = parse_number(vitesse.text());
     const auto step = parse_number(Pas_ech.text());
-    const bool can_extract = speed && step && *step != 0;
+    o.vitesse = speed.value_or(0);
+    o.pas_ech = step && *step != 0 ? *step : 1;
     const score::Transposition shift{transposition_value(), percussion_scale()};
-    score::NoteExtractor notes(ticked, speed.value_or(0), step.value_or(1), bytes.size() / 3,
-                               shift);
+    o.shift = shift;
     gauge1.set_max(static_cast<std::int64_t>(bytes.size()));
     const auto progress = [this](std::size_t done, std::size_t) {
       gauge1.set_value(static_cast<std::int64_t>(done));
       gauge1.repaint();
     };
-    const midi::ListingResult listing =
-        can_extract ? midi::desassemble_midi(bytes, chemin_midi, notes, progress)
-                    : midi::desassemble_midi(bytes, chemin_midi, progress);
+    score::NotesRead read = score::read_notes(bytes, chemin_midi, o, progress);
+    std::string().swap(bytes);
+    const midi::ListingResult& listing = read.listing;
     code_erreur_midi = listing.code_erreur_midi;
     message_erreur_midi = listing.message_erreur_midi;
     append_message(score::kMsgDisassembly);
@@ -81,9 +81,12 @@ void Form1::Ouvre_midi_Click() {
     if (listing.end == midi::ListingEnd::abnormal) throw RunFailure(listing.abnormal_message);
 
     Liste1.clear();
-    box_number(vitesse, "La vitesse");
-    if (box_number(Pas_ech, "Le pas d'échantillonnage") == 0) throw RunFailure(score::kMsgZeroStep);
-    score::ExtractionResult r = notes.finish();
+    const double speed_mm = box_number(vitesse, "La vitesse");
+    const double step_mm = box_number(Pas_ech, "Le pas d'échantillonnage");
+    if (step_mm == 0) throw RunFailure(score::kMsgZeroStep);
+    if (const auto refusal = score::speed_step_refusal(speed_mm, step_mm))
+      throw RunFailure(*refusal);
+    score::ExtractionResult& r = read.notes;
     Liste1 = std::move(r.Liste1);
     duree_action_totale = r.duree_action_totale;
     // A file cut short (or damaged) still gives the notes read before the error: the road goes
@@ -111,7 +114,7 @@ void Form1::Ouvre_midi_Click() {
       log.push_back("Transposition : " + score::semitones_text(shift.semitones));
     if (!dropped.empty()) log.push_back(dropped);
     write_log(log, first);
-    if (Liste1.empty()) throw RunFailure(kNoNote);
+    if (score::no_note(r)) throw RunFailure(score::no_note_message(chemin_midi));
 
     if (box_number(separe_note, "L'écartement entre notes") > 0) separation_pass();
     if (box_number(aligne_note, "Le réalignement des débuts de notes") > 0) alignment_pass();

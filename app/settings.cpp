@@ -96,6 +96,10 @@ void Form1::lit_fichier_ini() {
     if (e.problem != FileReadProblem::missing) append_message(e.what());
     return;
   }
+  applique_fichier_ini(text);
+}
+
+void Form1::applique_fichier_ini(const std::string& text) {
   std::istringstream in(text);
   std::string line;
   TextBox* boxes[4] = {&vitesse, &Pas_ech, &Delai_init, &Delai_init_demo};

@@ -23,18 +23,25 @@ std::string str_num(double v) {
   return v >= 0 ? " " + s : s;
 }
 
-std::int64_t round_half_even(double v) {
-  // Beyond the range of 64 bits the nearest value is kept (the conversion itself would be
-  // undefined); not a number gives 0.
-  const double r = std::nearbyint(v);
+namespace {
+
+// A whole number as 64 bits: beyond their range the nearest value is kept (the conversion
+// itself would be undefined); not a number gives 0.
+std::int64_t held_in_64_bits(double r) {
   if (!(r == r)) return 0;
   if (r >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
   if (r <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
   return static_cast<std::int64_t>(r);
 }
 
+}  // namespace
+
+std::int64_t round_half_even(double v) {
+  return held_in_64_bits(std::nearbyint(v));
+}
+
 std::int64_t round_half_up(double v) {
-  return static_cast<std::int64_t>(std::floor(v + 0.5));
+  return held_in_64_bits(std::floor(v + 0.5));
 }
 
 double val(std::string_view text) {

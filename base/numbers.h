@@ -15,6 +15,7 @@ std::string str_num(std::int64_t v);
 std::string str_num(double v);
 
 // Halves to the even neighbour (2.5 -> 2, 3.5 -> 4) / halves upward (2.5 -> 3, -2.5 -> -2).
+// Beyond 64 bits the nearest 64-bit value; not a number gives 0.
 std::int64_t round_half_even(double v);
 std::int64_t round_half_up(double v);
 

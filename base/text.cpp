@@ -176,4 +176,23 @@ std::string to_utf8_or_cp1252(std::string_view s) {
   return out;
 }
 
+std::string windows_command_word(std::string_view s) {
+  if (!s.empty() && s.find_first_of(" \t\"") == std::string_view::npos) return std::string(s);
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : s) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes stand for themselves unless a double quote follows them.
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  out += '"';
+  return out;
+}
+
 }  // namespace solmir

@@ -22,10 +22,15 @@ std::string latin1_to_utf8(std::string_view s);
 bool is_valid_utf8(std::string_view s);
 // Bytes in an unstated encoding as UTF-8: kept when they are valid UTF-8, otherwise read as
 // Windows-1252 (its five unassigned bytes as Latin-1).
+std::string to_utf8_or_cp1252(std::string_view s);
 // A text to print on one line: a tab, CR or LF becomes a blank and every other control
 // character (below 32, and 127) a "?", so that a text cannot break a line in two nor send
 // a terminal its escape sequences.
 std::string one_printable_line(std::string s);
-std::string to_utf8_or_cp1252(std::string_view s);
+// One argument of a Windows command line, as the C runtime reads it back (CommandLineToArgvW):
+// in double quotes when it is empty or holds a blank, a tab or a double quote, each double
+// quote escaped, and the backslashes before a double quote (or before the closing one)
+// doubled.
+std::string windows_command_word(std::string_view s);
 
 }  // namespace solmir

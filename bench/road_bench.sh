@@ -21,9 +21,9 @@ for notes in $sizes; do
   [ -f "$dir/bench-$notes.mid" ] || "$build/solmir_bench_listing" write "$dir/bench-$notes.mid" "$notes" >/dev/null
 done
 
-ratios() {  # FILE RUNS [-i]
-  local f=$1 json="$dir/road.json"
-  hyperfine -N -w 3 -r "$2" ${3:-} --output=null --export-json "$json" \
+ratios() {  # FILE RUNS JSON [-i]
+  local f=$1 json=$3
+  hyperfine -N -w 3 -r "$2" ${4:-} --output=null --export-json "$json" \
     -n midicsv "midicsv $f /dev/null" -n notes "$cli notes $f" -n image "$cli image $f" >/dev/null 2>&1
   python3 - "$json" <<'PY'
 import json, sys
@@ -37,11 +37,19 @@ print(f"   midicsv : {m['mean'] * 1000:7.1f} ms ({cpu(m) * 1000:6.1f} ms de proc
 PY
 }
 
+echo "== charge de la machine : $(cut -d ' ' -f 1-3 /proc/loadavg) ($(nproc) processeurs)"
 echo "== 100 000 notes ($(stat -c %s "$dir/bench-100000.mid") octets), solmir-cli / midicsv :"
-ratios "$dir/bench-100000.mid" 30
+ratios "$dir/bench-100000.mid" 30 "$dir/road-100000.json"
 # Its card image needs more than the largest card: image stops with its message (status 1).
 echo "== 1 000 000 notes (image : trop long pour la plus grande carte) :"
-ratios "$dir/bench-1000000.mid" 5 -i
+ratios "$dir/bench-1000000.mid" 10 "$dir/road-1000000.json" -i
+# Linear: ten times the notes take about ten times as long, as for midicsv.
+python3 - "$dir/road-100000.json" "$dir/road-1000000.json" <<'PY'
+import json, sys
+small, large = ({x["command"]: x for x in json.load(open(f))["results"]} for f in sys.argv[1:])
+print("== 10 fois plus de notes : " + ", ".join(
+    f"{c} {large[c]['mean'] / small[c]['mean']:.1f} fois le temps" for c in ("notes", "image", "midicsv")))
+PY
 
 echo "== mémoire maximale (Mo)"
 for notes in $sizes; do
@@ -53,5 +61,6 @@ for notes in $sizes; do
     /usr/bin/time -f "%M" -o "$dir/time.txt" "$cli" "${args[@]}" >/dev/null 2>&1 || true
     line="$line $c $(tail -n 1 "$dir/time.txt" | awk '{ printf "%.1f", $1 / 1024 }')"
   done
-  echo "$line"
+  # The bound: about 40 bytes per note event (two a note) plus 30 MB.
+  echo "$line (borne : $(awk -v n="$notes" 'BEGIN { printf "%.0f", (80 * n + 30e6) / 1048576 }'))"
 done

@@ -19,9 +19,15 @@ std::int64_t room_a(std::int64_t n, bool notes42) {
   return 16 * round_half_even(static_cast<double>(piece_size(n, notes42) + 16) / 16.0);
 }
 
+std::int64_t record_count(std::string_view text) {
+  const double v = val(text);
+  if (!(v > 0)) return 0;
+  return v >= 99999 ? 99999 : static_cast<std::int64_t>(v);
+}
+
 namespace {
 std::int64_t count_of(const std::optional<std::string>& t) {
-  return t ? static_cast<std::int64_t>(val(*t)) : 0;
+  return t ? record_count(*t) : 0;
 }
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/link.h"
@@ -54,6 +55,11 @@ struct CardInfoBlock {
 
 // The size digit's numeric value (0 for anything but "1".."9").
 int size_digit_value(char d);
+
+// A record count as the board sends it, five characters: its leading number, fraction
+// dropped, held within 0..99999 (what five digits hold). A garbled count such as "9E999" is
+// no huge number of records.
+std::int64_t record_count(std::string_view text);
 
 // What the card holds, as the "INfCP" exchange reads it.
 struct CardInfo {

@@ -190,12 +190,21 @@ std::optional<std::vector<std::uint8_t>> read_order_table_42_45(const std::files
 // number from 0 to 255.
 std::optional<std::vector<std::uint8_t>> read_instrument_table(const std::filesystem::path& file);
 
+// The same three on the lines of a file already read.
+std::optional<std::vector<std::uint8_t>> parse_order_table_29_32(
+    const std::vector<std::string>& lines, const NoteTable& table_notes);
+std::optional<std::vector<std::uint8_t>> parse_order_table_42_45(
+    const std::vector<std::string>& lines, const NoteTable& table_notes);
+std::optional<std::vector<std::uint8_t>> parse_instrument_table(
+    const std::vector<std::string>& lines);
+
 // The lines of a text file without their line ends (LF or CR LF); a last line end does not
-// start another line. Nothing when the file cannot be opened.
-// Nothing for a file that cannot be read, is not a regular file or is larger than
-// kTableFileLimit.
+// start another line. Nothing for a file that cannot be read, is not a regular file or is
+// larger than kTableFileLimit.
 inline constexpr std::uintmax_t kTableFileLimit = 64 * 1024;
 std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& file);
+// The same on a text already read.
+std::vector<std::string> split_text_lines(std::string_view text);
 
 // A whole number written in decimal, blanks around it allowed ("60", " -1 "); nothing for
 // anything else ("", "6O", "60.5") or a number beyond 32 bits.

@@ -13,12 +13,16 @@ std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::p
   } catch (const FileReadFailure&) {
     return std::nullopt;
   }
+  return split_text_lines(text);
+}
+
+std::vector<std::string> split_text_lines(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t b = 0;
   while (b < text.size()) {
     std::size_t e = text.find('\n', b);
     if (e == std::string::npos) e = text.size();
-    std::string line = text.substr(b, e - b);
+    std::string line(text.substr(b, e - b));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
     b = e + 1;
@@ -69,39 +73,57 @@ bool read_block(const std::vector<std::string>& lines, std::size_t first, int hi
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> read_order_table_29_32(const std::filesystem::path& file,
-                                                                const NoteTable& table_notes) {
-  const auto lines = read_text_lines(file);
-  if (!lines || lines->size() < 37) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> parse_order_table_29_32(
+    const std::vector<std::string>& lines, const NoteTable& table_notes) {
+  if (lines.size() < 37) return std::nullopt;
   std::vector<std::uint8_t> t(35, 255);
-  if (!read_block(*lines, 4, 31, 0, table_notes, t)) return std::nullopt;
-  if (!read_block(*lines, 22, 23, 8, table_notes, t)) return std::nullopt;
+  if (!read_block(lines, 4, 31, 0, table_notes, t)) return std::nullopt;
+  if (!read_block(lines, 22, 23, 8, table_notes, t)) return std::nullopt;
   return t;
 }
 
-std::optional<std::vector<std::uint8_t>> read_order_table_42_45(const std::filesystem::path& file,
-                                                                const NoteTable& table_notes) {
-  const auto lines = read_text_lines(file);
+std::optional<std::vector<std::uint8_t>> parse_order_table_42_45(
+    const std::vector<std::string>& lines, const NoteTable& table_notes) {
   // Lines 55 to 58 are not used, but a table file has them.
-  if (!lines || lines->size() < 58) return std::nullopt;
+  if (lines.size() < 58) return std::nullopt;
   std::vector<std::uint8_t> t(50, 0);
-  if (!read_block(*lines, 4, 47, 16, table_notes, t)) return std::nullopt;
-  if (!read_block(*lines, 22, 39, 24, table_notes, t)) return std::nullopt;
-  if (!read_block(*lines, 39, 7, 8, table_notes, t)) return std::nullopt;
+  if (!read_block(lines, 4, 47, 16, table_notes, t)) return std::nullopt;
+  if (!read_block(lines, 22, 39, 24, table_notes, t)) return std::nullopt;
+  if (!read_block(lines, 39, 7, 8, table_notes, t)) return std::nullopt;
   return t;
 }
 
-std::optional<std::vector<std::uint8_t>> read_instrument_table(const std::filesystem::path& file) {
-  const auto lines = read_text_lines(file);
-  if (!lines || lines->size() > 20 || lines->size() < 13) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> parse_instrument_table(
+    const std::vector<std::string>& lines) {
+  if (lines.size() > 20 || lines.size() < 13) return std::nullopt;
   std::vector<std::uint8_t> t;
   for (std::size_t l = 4; l <= 13; ++l) {
-    const auto v = parse_whole_number((*lines)[l - 1]);
+    const auto v = parse_whole_number(lines[l - 1]);
     // An instrument is one byte: 0 to 255.
     if (!v || *v < 0 || *v > 255) return std::nullopt;
     t.push_back(static_cast<std::uint8_t>(*v));
   }
   return t;
+}
+
+std::optional<std::vector<std::uint8_t>> read_order_table_29_32(const std::filesystem::path& file,
+                                                                const NoteTable& table_notes) {
+  const auto lines = read_text_lines(file);
+  if (!lines) return std::nullopt;
+  return parse_order_table_29_32(*lines, table_notes);
+}
+
+std::optional<std::vector<std::uint8_t>> read_order_table_42_45(const std::filesystem::path& file,
+                                                                const NoteTable& table_notes) {
+  const auto lines = read_text_lines(file);
+  if (!lines) return std::nullopt;
+  return parse_order_table_42_45(*lines, table_notes);
+}
+
+std::optional<std::vector<std::uint8_t>> read_instrument_table(const std::filesystem::path& file) {
+  const auto lines = read_text_lines(file);
+  if (!lines) return std::nullopt;
+  return parse_instrument_table(*lines);
 }
 
 }  // namespace solmir::board

@@ -41,8 +41,7 @@ PieceRead read_piece(Link& link, bool slot_a, WorkPrompts& prompts) {
 
   // The count: the acknowledgement of the letter asked for it.
   link.begin_text(5);
-  const std::int64_t count =
-      std::max<std::int64_t>(0, static_cast<std::int64_t>(val(link.wait_text())));
+  const std::int64_t count = record_count(link.wait_text());
   p.count = count;
   p.duree = std::trunc(16.0 * static_cast<double>(count) / 1000.0) + 1;
   p.per_second = static_cast<std::int32_t>(round_half_even(static_cast<double>(count) / p.duree));

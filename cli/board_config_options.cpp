@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "board/params.h"
 #include "base/numbers.h"
+#include "board/params.h"
 
 namespace solmir::cli {
 

@@ -401,7 +401,9 @@ int run_copy(const CopyOptions& o) {
     TerminalPrompts prompts(dialogs, "Lecture");
     const auto p = read_on(from, from_a, prompts);
     if (!p) return 1;
-    if (!dialogs.ask_ok_cancel(board::kMsgInsertTarget)) {
+    // The target card goes into the same reader: the window's question. A target on another
+    // board is already in its own reader.
+    if (target.port == source.port && !dialogs.ask_ok_cancel(board::kMsgInsertTarget)) {
       prompts.say(board::kMsgAbandoned);
       return 1;
     }
@@ -414,10 +416,6 @@ int run_copy(const CopyOptions& o) {
   }
   rq.slot_a = to_a;
   if (same_board) {
-    if (!source.is_virtual && !dialogs.ask_yes_no("La carte cible est-elle dans le lecteur ?")) {
-      std::cerr << board::kMsgAbandoned << std::endl;
-      return 1;
-    }
     const int status = program_on(from.link(), rq, dialogs);
     from.settle();
     return status;

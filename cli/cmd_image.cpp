@@ -35,14 +35,10 @@ void declare_export(OptionSet& set, ExportOptions& o) {
 
 int run_image(const ImageOptions& o) {
   const RoadRun r = run_road(o.prepare, o.file, RoadEnd::image);
+  const auto write_out = [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); };
   std::string out;
-  const auto& records = r.image->Liste_tran;
-  out.reserve(records.empty() ? 0 : records.size() * (records.front().size() + 1));
-  for (const std::string& record : records) {
-    out += record;
-    out += '\n';
-  }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  score::append_record_lines(*r.image, out, write_out);
+  write_out(out);
   std::fflush(stdout);
   print_image_summary(r);
   return finish_road(r);
@@ -52,7 +48,7 @@ int run_export(const ExportOptions& o) {
   const std::string& target = o.output;
   const RoadRun r = run_road(o.prepare, o.file, RoadEnd::image);
   print_image_summary(r);
-  const midi::MidiExport x = midi::card_image_to_midi(r.image->Liste_tran, r.layout, r.table);
+  const midi::MidiExport x = midi::card_image_to_midi(r.image->texts(), r.layout, r.table);
   if (x.skipped_lines > 0)
     std::cerr << str_num(static_cast<std::int64_t>(x.skipped_lines)) << midi::kMsgExportSkipped
               << std::endl;

@@ -32,7 +32,7 @@ void declare_notes(OptionSet& set, NotesOptions& o) {
 }
 
 // Standard output in large blocks.
-void write_out(const std::string& s) {
+void write_out(std::string_view s) {
   std::fwrite(s.data(), 1, s.size(), stdout);
 }
 
@@ -63,7 +63,7 @@ int run_listing(const ListingOptions& o) {
 }
 
 int run_notes(const NotesOptions& o) {
-  const RoadRun r = run_road(o.prepare, o.file, RoadEnd::notes);
+  const RoadRun r = run_road(o.prepare, o.file, RoadEnd::notes, o.dropped);
   if (o.dropped) {
     // The notes no output plays: time in ticks, note, name.
     std::string out;
@@ -79,7 +79,7 @@ int run_notes(const NotesOptions& o) {
     return finish_road(r);
   }
   std::string out;
-  score::append_note_lines(r.Liste1, out, write_out);
+  score::append_note_lines(r.notes, out, write_out);
   write_out(out);
   std::fflush(stdout);
   return finish_road(r);

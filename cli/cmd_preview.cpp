@@ -17,19 +17,20 @@ constexpr int kDefaultWidth = 1600;
 constexpr int kMinWidth = 200;
 constexpr int kMaxWidth = 30000;
 
-bool ends_with(const std::string& s, const std::string& end) {
-  if (s.size() < end.size()) return false;
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    char c = s[s.size() - end.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != end[i]) return false;
-  }
-  return true;
+QtMessageHandler qt_messages = nullptr;
+
+// Qt's notices about its own folders (a runtime folder it makes up when none is set) are not
+// the command's messages; everything else Qt says goes on as before.
+void without_folder_notices(QtMsgType type, const QMessageLogContext& context,
+                            const QString& message) {
+  if (message.startsWith(QLatin1String("QStandardPaths: "))) return;
+  if (qt_messages) qt_messages(type, context, message);
 }
 
 // Qt's painter draws text only with a GUI application; none is shown.
 std::unique_ptr<QGuiApplication> offscreen_application() {
   if (QGuiApplication::instance()) return nullptr;
+  qt_messages = qInstallMessageHandler(without_folder_notices);
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "solmir-cli";
@@ -57,8 +58,8 @@ void declare_preview(OptionSet& set, PreviewOptions& o) {
             });
   declare_prepare(set, o.prepare, PrepareSet::image);
   set.check([&o] {
-    o.svg = ends_with(o.output, ".svg");
-    if (!o.svg && !ends_with(o.output, ".png"))
+    o.svg = has_extension(o.output, ".svg");
+    if (!o.svg && !has_extension(o.output, ".png"))
       usage_error(refused_value("-o", "un fichier .png ou .svg", o.output));
   });
 }
@@ -78,8 +79,8 @@ int run_preview(const PreviewOptions& o) {
                            : ui::render_preview_image(p, width).save(path, "PNG");
   if (!written) throw CliError{"Impossible d'écrire l'image : " + out, 1};
   std::cerr << "Aperçu de la carte :" << str_num(static_cast<std::int64_t>(p.records.size()))
-            << " enregistrements," << str_num(static_cast<std::int64_t>(p.dropped.size()))
-            << " notes hors gamme -> " << out << std::endl;
+            << " enregistrements, " << score::notes_outside_text(p.dropped.size()) << " -> " << out
+            << std::endl;
   return s.status();
 }
 

@@ -54,6 +54,9 @@ void declare_render(OptionSet& set, RenderOptions& o) {
             });
   declare_prepare(set, o.prepare, PrepareSet::image);
   set.check([&set, &o] {
+    // The sound is written as WAV only: another extension would name what the file is not.
+    if (!has_extension(o.output, ".wav"))
+      usage_error(refused_value("-o", "un fichier .wav", o.output));
     std::error_code ec;
     if (!o.sound_font.empty() && !std::filesystem::is_regular_file(o.sound_font, ec))
       usage_error("Option --soundfont : fichier introuvable : " + o.sound_font);

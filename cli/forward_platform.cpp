@@ -6,6 +6,9 @@
 
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
+
+#include "base/text.h"
 #else
 #include <unistd.h>
 #endif
@@ -37,16 +40,31 @@ std::filesystem::path whole_program(const std::filesystem::path& argv0) {
 int forward_to(const std::filesystem::path& program, const std::vector<std::string>& args) {
   std::fflush(stdout);
   std::cout.flush();
+#ifdef _WIN32
+  // The arguments are UTF-8 (command_arguments): they go on in UTF-16, each quoted, for the
+  // C runtime joins them with blanks into one command line that the other program splits
+  // again.
+  const auto wide = [](const std::string& s) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(n > 0 ? static_cast<std::size_t>(n) : 0, L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+  };
+  std::vector<std::wstring> all;
+  all.push_back(L"\"" + program.wstring() + L"\"");
+  for (const std::string& a : args) all.push_back(wide(windows_command_word(a)));
+  std::vector<const wchar_t*> argv;
+  for (const std::wstring& a : all) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  const intptr_t status = _wspawnv(_P_WAIT, program.wstring().c_str(), argv.data());
+  if (status >= 0) return static_cast<int>(status);
+#else
   std::vector<std::string> all;
   all.push_back(program.string());
   all.insert(all.end(), args.begin(), args.end());
   std::vector<const char*> argv;
   for (const std::string& a : all) argv.push_back(a.c_str());
   argv.push_back(nullptr);
-#ifdef _WIN32
-  const intptr_t status = _spawnv(_P_WAIT, all[0].c_str(), argv.data());
-  if (status >= 0) return static_cast<int>(status);
-#else
   execv(all[0].c_str(), const_cast<char* const*>(argv.data()));
 #endif
   std::cerr << "Impossible de lancer " << program.string() << std::endl;

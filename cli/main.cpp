@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/cli.h"
+#include "cli/terminal.h"
 #ifdef SOLMIR_CLI_ROAD_ONLY
 #include "cli/forward.h"
 #endif
@@ -67,7 +68,7 @@ void print_help() {
 
 int main(int argc, char** argv) {
   solmir::cli::program_path = argv[0];
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = solmir::cli::command_arguments(argc, argv);
 #ifdef SOLMIR_CLI_ROAD_ONLY
   // This program holds the road commands only: the help and the other commands are the whole
   // command line's.

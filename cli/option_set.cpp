@@ -217,8 +217,9 @@ bool OptionSet::parse(const std::vector<std::string>& args) {
       s.take(s.name, s.raw);
     }
   }
-  for (const auto& f : checks_) f();
+  // An output onto an input is said first: it is the mistake that would destroy something.
   check_files();
+  for (const auto& f : checks_) f();
   return true;
 }
 
@@ -379,6 +380,16 @@ std::string OptionSet::help() const {
 std::string refused_value(const std::string& option, const std::string& what,
                           const std::string& text) {
   return "Option " + option + " : il faut " + what + ", reçu \"" + text + "\"";
+}
+
+bool has_extension(const std::string& name, const std::string& extension) {
+  if (name.size() < extension.size()) return false;
+  for (std::size_t i = 0; i < extension.size(); ++i) {
+    char c = name[name.size() - extension.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != extension[i]) return false;
+  }
+  return true;
 }
 
 std::string number_text(double v) {

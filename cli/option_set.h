@@ -119,6 +119,9 @@ std::string refused_value(const std::string& option, const std::string& what,
 // A number as a box holds it ("60", "0.25").
 std::string number_text(double v);
 
+// Whether a file name ends with this extension (".wav"), whatever the case of its letters.
+bool has_extension(const std::string& name, const std::string& extension);
+
 // ------------------------------------------------------------------ commands
 
 // A command: its name, a line saying what it does, the declaration of its options (for the

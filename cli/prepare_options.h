@@ -9,17 +9,16 @@
 #include <vector>
 
 #include "cli/option_set.h"
+#include "score/road.h"
 
 namespace solmir::cli {
 
 enum class Scale { notes29, notes32, notes42, percussion };
 
-// The ranges of the values, in the units of the "Paramètres" boxes and the dialogs.
-inline constexpr double kMinSpeed = 1, kMaxSpeed = 1000;  // mm/s of cardboard
-inline constexpr double kMinStep = 0.01, kMaxStep = 100;  // mm per tick
-// Ticks per second (speed / step): the event listing counts whole milliseconds, so a tick
-// shorter than 1 ms only repeats the same times; a tick longer than 1 s merges every note.
-inline constexpr double kMinTicksPerSecond = 1, kMaxTicksPerSecond = 1000;
+// The ranges of the values, in the units of the "Paramètres" boxes and the dialogs; speed
+// and step are the road's own.
+using score::kMaxSpeed, score::kMinSpeed, score::kMaxStep, score::kMinStep,
+    score::kMaxTicksPerSecond, score::kMinTicksPerSecond;
 inline constexpr double kMaxDelay = 10000;  // mm of cardboard before the piece (10 m)
 // The pass thresholds, in ticks: at most the longest delay a record carries.
 inline constexpr int kMaxPassTicks = 2047;

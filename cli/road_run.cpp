@@ -35,7 +35,8 @@ double number_of(const TextBox& box, const char* what) {
 
 }  // namespace
 
-RoadRun run_road(const PrepareOptions& options, const std::string& path, RoadEnd end) {
+RoadRun run_road(const PrepareOptions& options, const std::string& path, RoadEnd end,
+                 bool list_dropped) {
   RoadRun r;
   // The preparation options go through the window's rules (scale, extra notes, solmir.ini,
   // log) once; the road itself is pure.
@@ -57,6 +58,9 @@ RoadRun run_road(const PrepareOptions& options, const std::string& path, RoadEnd
   const auto step = parse_number(f.Pas_ech.text());
   o.vitesse = speed.value_or(0);
   o.pas_ech = step && *step != 0 ? *step : 1;
+  // The list is gone through once, to print it or build the image from it: it stays as keys
+  // unless a pass or the list of dropped notes needs the events.
+  o.in_order = true;
 
   r.layout = score::record_layout(f.mode42.value(), f.Option32.value(), f.mode_demo);
   r.table = score::record_note_table(f.table_notes, f.mode42.value(), f.mode_demo);
@@ -86,29 +90,39 @@ RoadRun run_road(const PrepareOptions& options, const std::string& path, RoadEnd
   number_of(f.vitesse, "La vitesse");
   if (number_of(f.Pas_ech, "Le pas d'échantillonnage") == 0) stop(score::kMsgZeroStep);
 
-  r.dropped = score::dropped_notes(r.read.notes.Liste1, r.table, r.layout, r.read.notes.outside);
-  const std::string dropped = score::dropped_summary(r.dropped);
+  if (list_dropped) {
+    score::NoteList l = std::move(r.read.notes.in_order).list();
+    r.dropped = score::dropped_notes(l, r.table, r.layout, r.read.notes.outside);
+    r.read.notes.in_order = score::SortedNotes(std::move(l));
+  }
+  const std::string dropped = score::counts_summary(
+      score::count_dropped(r.read.notes.keys, r.table, r.layout, o.shift.semitones));
   if (!dropped.empty()) say(dropped);
   std::vector<std::string> log = score::extraction_log(path, started, r.read.notes);
   if (o.shift.semitones != 0)
     log.push_back("Transposition : " + score::semitones_text(o.shift.semitones));
   if (!dropped.empty()) log.push_back(dropped);
   f.write_log(log, true);
-  if (!l.incomplete() && score::no_note(r.read.notes)) stop(score::kMsgNoNote + path);
-  r.Liste1 = std::move(r.read.notes.Liste1);
+  if (score::no_note(r.read.notes)) {
+    // Nothing to keep, even of a file read in part: what the reading gave is told, then the
+    // road stops.
+    if (l.incomplete()) say(midi::incomplete_file_message(l, 0));
+    stop(score::no_note_message(path));
+  }
+  r.notes = std::move(r.read.notes.in_order);
 
   const double S = number_of(f.separe_note, "L'écartement entre notes");
   if (S > 0) {
     say(score::separation_message(f.separe_note.text()));
-    score::PassResult p = score::separate_notes(std::move(r.Liste1), S);
-    r.Liste1 = std::move(p.Liste1);
+    score::PassResult p = score::separate_notes(std::move(r.notes).list(), S);
+    r.notes = score::SortedNotes(std::move(p.Liste1));
     f.write_log(score::separation_log(S, p.count));
   }
   const double A = number_of(f.aligne_note, "Le réalignement des débuts de notes");
   if (A > 0) {
     say(score::alignment_message(f.aligne_note.text()));
-    score::PassResult p = score::align_notes(std::move(r.Liste1), A);
-    r.Liste1 = std::move(p.Liste1);
+    score::PassResult p = score::align_notes(std::move(r.notes).list(), A);
+    r.notes = score::SortedNotes(std::move(p.Liste1));
     f.write_log(score::alignment_log(A, p.count));
   }
   r.log_failed = f.log_failed;
@@ -121,8 +135,8 @@ RoadRun run_road(const PrepareOptions& options, const std::string& path, RoadEnd
   if (pas == 0) stop(score::kMsgZeroStep);
   const auto initial = score::initial_delay_ticks(millimetres, pas);
   if (!initial) stop(score::kMsgBadDelay + delay_box.text() + " mm");
-  r.image = score::build_records(r.Liste1, r.table, r.layout, *initial,
-                                 f.Check_marque.value() || f.Check_boucle.value());
+  r.image = score::pack_records(r.notes, r.table, r.layout, *initial,
+                                f.Check_marque.value() || f.Check_boucle.value());
   if (r.image->too_long) stop(score::kMsgImageTooLong);
   score::CardImageOptions io;
   io.layout = r.layout;
@@ -131,7 +145,7 @@ RoadRun run_road(const PrepareOptions& options, const std::string& path, RoadEnd
   io.loop = f.Check_boucle.value();
   io.link_open = false;
   io.duree_action_totale = r.read.notes.duree_action_totale;
-  r.summary = score::summarize_card_image(r.image->nb_macro_evenements, io);
+  r.summary = score::summarize_card_image(r.image->count(), io);
   say(r.summary.message);
   f.write_log(r.summary.log);
   r.log_failed = f.log_failed;
@@ -145,7 +159,7 @@ int finish_road(const RoadRun& r) {
 }
 
 void print_image_summary(const RoadRun& r) {
-  std::cerr << "Image de la carte :" << str_num(std::int64_t{r.image->nb_macro_evenements})
+  std::cerr << "Image de la carte :" << str_num(std::int64_t{r.image->count()})
             << " enregistrements," << str_num(std::int64_t{r.summary.taille_requise})
             << " octets, programmation estimée à" << str_num(r.summary.duree_prog_estimee) << " s"
             << std::endl;

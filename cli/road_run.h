@@ -15,11 +15,11 @@ namespace solmir::cli {
 
 struct RoadRun {
   score::NotesRead read;
-  score::NoteList Liste1;  // after the passes
-  // The notes of the kept channels that no output of the scale plays.
+  score::SortedNotes notes;  // the note event list after the passes
+  // With list_dropped: the notes of the kept channels that no output of the scale plays.
   std::vector<score::DroppedNote> dropped;
   // With the image: the records, their layout and note table, the summary.
-  std::optional<score::Records> image;
+  std::optional<score::PackedRecords> image;
   score::RecordLayout layout = score::RecordLayout::notes29;
   NoteTable table{};
   score::CardImageSummary summary;
@@ -29,10 +29,12 @@ struct RoadRun {
 
 enum class RoadEnd { notes, image };
 
-// Reads path and runs the road to `end`. A failure (file unreadable or not MIDI, a box that is
+// Reads path and runs the road to `end`; list_dropped: the list of the notes no output plays
+// is kept too (their summary is always told). A failure (file unreadable or not MIDI, a box that is
 // not a number, no note) is told on standard error and thrown as a CliError; a file that
 // cannot be read whole gives what was read (finish_road tells it).
-RoadRun run_road(const PrepareOptions& o, const std::string& path, RoadEnd end);
+RoadRun run_road(const PrepareOptions& o, const std::string& path, RoadEnd end,
+                 bool list_dropped = false);
 
 // Tells a file read only in part on standard error; the exit status of the command.
 int finish_road(const RoadRun& r);

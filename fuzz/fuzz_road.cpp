@@ -1,8 +1,8 @@
 // libFuzzer target: the whole road of a MIDI file, as the command line runs it: the note list
-// read straight from the bytes, both passes, the card image in each layout, its export as a
-// MIDI file, and that file read again. Stops on a crash, a bad memory access, undefined
-// behaviour, or a broken promise: a sorted note list, records of their layout's width, an
-// image no larger than the largest card, an export that reads back whole.
+// read straight from the bytes, both passes, the card image in the layout the first byte
+// chooses, its export as a MIDI file, and that file read again. Stops on a crash, a bad memory
+// access, undefined behaviour, or a broken promise: a sorted note list, records of their layout's
+// width, an image no larger than the largest card, an export that reads back whole.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -41,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte, when there is one, chooses channels and step (the rest is the file).
   o.ticked[0] = size > 0 && (data[0] & 1);
   o.ticked[9] = size > 0 && (data[0] & 2);
-  // Long ticks (25 mm each): a piece that stays within a card is a few thousand records at
-  // most, so that each input takes little time; the limit of the largest card is still met
-  // by long delays.
-  o.pas_ech = 25;
+  // Long ticks (100 mm each): the longest time a listing holds (2^31 ms) is then some 600
+  // filler records, so that every input takes little time. (Pieces too long for any card
+  // are left to the unit tests: reaching the limit takes some 100,000 records.)
+  o.pas_ech = 100;
   const score::NotesRead r = score::read_notes(bytes, "fuzz.mid", o);
   const score::NoteList& l = r.notes.Liste1;
   if (!std::is_sorted(l.begin(), l.end())) broken("note list not sorted");
@@ -55,25 +55,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   p = score::align_notes(std::move(p.Liste1), 3);
   if (!std::is_sorted(p.Liste1.begin(), p.Liste1.end())) broken("alignment not sorted");
 
-  const NoteTable table = base_table();
-  for (const score::RecordLayout layout :
-       {score::RecordLayout::notes29, score::RecordLayout::notes32, score::RecordLayout::notes42}) {
-    const score::Records rec =
-        score::build_records(p.Liste1, table, layout, 400, layout != score::RecordLayout::notes29);
-    if (rec.too_long) {
-      if (!rec.Liste_tran.empty()) broken("records kept of a piece too long");
-      continue;
-    }
-    if (rec.nb_macro_evenements > score::max_card_records(layout)) broken("image past the card");
-    if (rec.Liste_tran.size() != static_cast<std::size_t>(rec.nb_macro_evenements))
-      broken("record count");
-    for (const std::string& s : rec.Liste_tran)
-      if (s.size() != static_cast<std::size_t>(score::record_digits(layout)))
-        broken("record width");
-    const midi::MidiExport x = midi::card_image_to_midi(rec.Liste_tran, layout, table);
-    if (x.skipped_lines != 0) broken("records skipped by the export");
-    const score::NotesRead again = score::read_notes(x.bytes, "export.mid", {});
-    if (again.listing.incomplete()) broken("the export does not read back whole");
+  // One layout per input, chosen by the first byte too: building, exporting and reading
+  // back each image costs the most, and the fuzzer reaches every layout through that byte.
+  static const NoteTable table = base_table();
+  static constexpr score::RecordLayout kLayouts[] = {
+      score::RecordLayout::notes29, score::RecordLayout::notes32, score::RecordLayout::notes42,
+      score::RecordLayout::notes42};
+  const score::RecordLayout layout = kLayouts[size > 0 ? (data[0] >> 2) & 3 : 0];
+  const score::Records rec =
+      score::build_records(p.Liste1, table, layout, 400, layout != score::RecordLayout::notes29);
+  if (rec.too_long) {
+    if (!rec.Liste_tran.empty()) broken("records kept of a piece too long");
+    return 0;
   }
+  if (rec.nb_macro_evenements > score::max_card_records(layout)) broken("image past the card");
+  if (rec.Liste_tran.size() != static_cast<std::size_t>(rec.nb_macro_evenements))
+    broken("record count");
+  for (const std::string& s : rec.Liste_tran)
+    if (s.size() != static_cast<std::size_t>(score::record_digits(layout))) broken("record width");
+  const midi::MidiExport x = midi::card_image_to_midi(rec.Liste_tran, layout, table);
+  if (x.skipped_lines != 0) broken("records skipped by the export");
+  const score::NotesRead again = score::read_notes(x.bytes, "export.mid", {});
+  if (again.listing.incomplete()) broken("the export does not read back whole");
   return 0;
 }

@@ -26,7 +26,7 @@ constexpr const char* kLocation = "    Events processed until loc hex: ";
 
 // Files that are not format errors but cannot be converted.
 constexpr const char* kAbnTimeCode =
-    "Fichier midi non traitable : division temporelle en codes SMPTE (non prise en charge)";
+    "Fichier midi non traitable : division temporelle en codes SMPTE non valide";
 constexpr const char* kAbnDivisionZero = "Fichier midi non traitable : division temporelle nulle";
 constexpr const char* kAbnHeaderWord =
     "Fichier midi non traitable : format ou nombre de pistes hors limites";
@@ -52,18 +52,26 @@ struct Abnormal {
 constexpr const char* kNoteNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
                                         "F#", "G",  "G#", "A",  "A#", "B"};
 
+// The state of one key of one channel. A key's cell is set up when a track first touches it
+// (Converter::touch), so that a converter sets up only the keys of the file.
 struct Cell {
-  std::int32_t start_tick = -1;
-  std::int32_t count = 0;
-  float acc_ms = 0;
-  float velocity = 0;
+  std::int32_t start_tick;  // -1: not sounding
+  std::int32_t count;
+  float acc_ms;
+  float velocity;
 };
+constexpr Cell kRestingCell{-1, 0, 0, 0};
 
 class Converter {
  public:
   Converter(std::string_view bytes, const std::string& chemin,
             const std::function<void(std::size_t, std::size_t)>& progress, LineSink* sink = nullptr)
-      : data_(bytes), chemin_(chemin), progress_(progress), sink_(sink) {}
+      : data_(bytes),
+        chemin_(chemin),
+        progress_(progress),
+        sink_(sink),
+        // Without a follower, no byte is ever the next to tell.
+        next_progress_(progress ? 0 : std::numeric_limits<std::size_t>::max()) {}
 
   void emit(const ListingLine& l) {
     if (sink_) {
@@ -114,7 +122,7 @@ class Converter {
 
   std::uint8_t next() {
     if (pos_ >= data_.size()) throw FormatError{1};
-    if (progress_ && pos_ >= next_progress_) {
+    if (pos_ >= next_progress_) {
       progress_(pos_, data_.size());
       next_progress_ = pos_ + 1000;
     }
@@ -160,6 +168,11 @@ class Converter {
   }
 
   void set_tempo(std::uint32_t tempo) {
+    // A file timed in frames keeps its fixed tick whatever tempo it states.
+    if (frame_ms_per_tick_ > 0) {
+      mspt_ = static_cast<float>(frame_ms_per_tick_);
+      return;
+    }
     mspt_ = static_cast<float>(static_cast<double>(tempo) / division_ / 1000.0);
   }
 
@@ -220,21 +233,23 @@ class Converter {
     if (touched_flag_[idx]) return;
     touched_flag_[idx] = true;
     touched_.push_back(idx);
+    cells_[idx] = kRestingCell;
+    active_slot_[idx] = 0;
   }
 
   void activate(int idx) {
-    active_pos_[idx] = static_cast<int>(active_.size());
     active_.push_back(idx);
+    active_slot_[idx] = static_cast<int>(active_.size());
   }
 
   void deactivate(int idx) {
-    const int p = active_pos_[idx];
-    if (p < 0) return;
+    const int slot = active_slot_[idx];
+    if (slot == 0) return;
     const int last = active_.back();
-    active_[p] = last;
-    active_pos_[last] = p;
+    active_[slot - 1] = last;
+    active_slot_[last] = slot;
     active_.pop_back();
-    active_pos_[idx] = -1;
+    active_slot_[idx] = 0;
   }
 
   static void check_key(std::uint8_t key) {
@@ -296,7 +311,31 @@ class Converter {
   }
 
   // ------------------------------------------------------------------ structure
+  // A RIFF MIDI file (RMID) carries a standard MIDI file in its "data" chunk: that is read.
+  void unwrap_rmid() {
+    if (data_.size() < 12 || data_.substr(0, 4) != "RIFF" || data_.substr(8, 4) != "RMID") return;
+    std::size_t at = 12;
+    while (data_.size() - at >= 8) {
+      const std::string_view id = data_.substr(at, 4);
+      std::uint64_t length = 0;
+      for (int i = 3; i >= 0; --i)
+        length =
+            length << 8 | static_cast<std::uint8_t>(data_[at + 4 + static_cast<std::size_t>(i)]);
+      at += 8;
+      if (id == "data") {
+        data_ = data_.substr(
+            at, static_cast<std::size_t>(std::min<std::uint64_t>(length, data_.size() - at)));
+        return;
+      }
+      // Chunks are padded to an even length.
+      const std::uint64_t skipped = length + (length & 1);
+      if (skipped >= data_.size() - at) return;
+      at += static_cast<std::size_t>(skipped);
+    }
+  }
+
   void convert() {
+    unwrap_rmid();
     if (data_.size() < 4 || data_.substr(0, 4) != "MThd") throw FormatError{5};
     pos_ = 4;
     const std::uint32_t header_length = read_be(4);
@@ -305,10 +344,19 @@ class Converter {
     const std::uint32_t division = read_be(2);
     if (header_length >= 0x80000000u) throw Abnormal{kAbnChunkLength};
     if (format >= 32768 || tracks >= 32768) throw Abnormal{kAbnHeaderWord};
-    if (division >= 32768) throw Abnormal{kAbnTimeCode};
     if (header_length >= 32760) throw Abnormal{kAbnHeaderLength};
     if (division == 0) throw Abnormal{kAbnDivisionZero};
     if (format > 2) throw Abnormal{kAbnFormat};
+    if (division >= 32768) {
+      // Timed in frames: frames per second (24, 25, 29.97 or 30, its high byte negated) and
+      // ticks per frame give a fixed tick, tempo changes aside.
+      const int fps = -static_cast<int>(static_cast<std::int8_t>(division >> 8));
+      const std::uint32_t ticks_per_frame = division & 0xFF;
+      const double rate = fps == 29 ? 30000.0 / 1001.0 : fps;
+      if ((fps != 24 && fps != 25 && fps != 29 && fps != 30) || ticks_per_frame == 0)
+        throw Abnormal{kAbnTimeCode};
+      frame_ms_per_tick_ = 1000.0 / (rate * ticks_per_frame);
+    }
     format_ = format;
     if (format == 2) result_->sequences_played_together = true;
     division_ = static_cast<double>(division);
@@ -319,13 +367,10 @@ class Converter {
     // Header bytes beyond the first six are skipped.
     if (header_length > 6) skip(header_length - 6);
 
-    tempo_tick_.fill(0);
-    tempo_value_.fill(0);
-    tempo_tick_[0] = 0;
+    // The tempo map starts zeroed (a converter reads one file).
     tempo_value_[0] = 500000;
     tempo_tick_[1] = kEndMarker;
     marker_index_ = 1;
-    active_pos_.fill(-1);
 
     for (std::uint32_t t = 0; t < tracks; ++t) read_track(t);
 
@@ -361,14 +406,10 @@ class Converter {
     seg_tick_ = 0;
     seg_ms_ = 0;
     set_tempo(tempo_value_[0]);
-    for (const int idx : active_) active_pos_[idx] = -1;
     active_.clear();
-    // Only the keys the last track touched are reset: a file of many short tracks costs no
-    // more than its bytes.
-    for (const int idx : touched_) {
-      cells_[idx] = Cell{};
-      touched_flag_[idx] = false;
-    }
+    // Only the keys the last track touched are reset (their cells are set up again when
+    // touched): a file of many short tracks costs no more than its bytes.
+    for (const int idx : touched_) touched_flag_[idx] = false;
     touched_.clear();
 
     // A track ends at its end-of-track event, or at its chunk's end when that event is
@@ -573,6 +614,7 @@ class Converter {
 
   std::uint32_t format_ = 0;
   double division_ = 1;
+  double frame_ms_per_tick_ = 0;  // > 0: the file is timed in frames
   std::uint8_t last_status_ = 0;
   int denominator_ = 4;
   float largest_end_ = 0;
@@ -587,10 +629,12 @@ class Converter {
   float seg_ms_ = 0;
   float mspt_ = 0;
 
-  std::array<Cell, 16 * 128> cells_{};
+  // Per key, valid once touched in the current track (left unset until then: setting up all
+  // 2048 of them cost more than reading a small file).
+  std::array<Cell, 16 * 128> cells_;
   std::vector<int> active_;
-  std::array<int, 16 * 128> active_pos_{};
-  std::vector<int> touched_;  // the keys of this track whose cell is not Cell{}
+  std::array<int, 16 * 128> active_slot_;  // 1 + the key's place in active_; 0: not there
+  std::vector<int> touched_;               // the keys this track touched
   std::array<bool, 16 * 128> touched_flag_{};
 };
 

@@ -18,126 +18,186 @@ constexpr std::size_t kProgressStep = 1024;
 // Builds the records one instant at a time.
 class RecordWriter {
  public:
-  RecordWriter(RecordLayout layout, bool start_pattern, std::vector<std::string>& out,
+  RecordWriter(RecordLayout layout, bool start_pattern, std::vector<std::uint64_t>& out,
                std::int32_t max_records)
       : max_records_(max_records),
         layout_(layout),
+        width_(output_count(layout)),
         start_pattern_(start_pattern),
         out_(out),
-        previous_state_(static_cast<std::size_t>(output_count(layout)), '0') {
-    filler_field_ = encode_delay(filler_delay(layout), layout);
-  }
+        pattern_field_(bin_vers_entier(score::start_pattern(layout))),
+        pattern_delay_(decode_delay(score::start_pattern(layout), layout)),
+        filler_field_(delay_field_bits(filler_delay(layout), layout)) {}
 
-  void emit(std::int64_t delay, const std::string& state) {
+  // outputs: one bit per output, output 0 the lowest.
+  void emit(std::int64_t delay, std::uint64_t outputs) {
     if (too_long_) return;
     if (count_ == 0 && start_pattern_) {
       if (delay <= max_field_delay(layout_)) {
-        push(start_pattern(layout_), state);
+        push(pattern_field_, outputs);
         return;
       }
       // The pattern marks an extra first record, silent; the rest of the delay follows.
-      push(start_pattern(layout_), previous_state_);
-      delay -= decode_delay(start_pattern(layout_), layout_);
+      push(pattern_field_, previous_);
+      delay -= pattern_delay_;
     }
     while (delay > max_field_delay(layout_) && !too_long_) {
-      push(filler_field_, previous_state_);
+      push(filler_field_, previous_);
       delay -= filler_delay(layout_);
     }
-    field_.clear();
-    append_delay(field_, delay, layout_);
-    push(field_, state);
+    push(delay_field_bits(delay, layout_), outputs);
   }
 
   std::int32_t count() const { return count_; }
   bool too_long() const { return too_long_; }
 
  private:
-  void push(std::string_view field, const std::string& state) {
+  void push(std::uint32_t field, std::uint64_t outputs) {
     if (count_ >= max_records_) {
       too_long_ = true;
       return;
     }
-    std::string record;
-    record.reserve(field.size() + state.size());
-    record.append(field).append(state);
-    out_.push_back(std::move(record));
+    out_.push_back((std::uint64_t{field} << width_) | outputs);
     ++count_;
-    previous_state_ = state;
+    previous_ = outputs;
   }
 
   std::int32_t max_records_;
   bool too_long_ = false;
   RecordLayout layout_;
+  int width_;
   bool start_pattern_;
-  std::vector<std::string>& out_;
-  std::string previous_state_;
-  std::string filler_field_;
-  std::string field_;
+  std::vector<std::uint64_t>& out_;
+  std::uint32_t pattern_field_;
+  std::int64_t pattern_delay_;
+  std::uint32_t filler_field_;
+  std::uint64_t previous_ = 0;  // all off before the first record
   std::int32_t count_ = 0;
 };
 
 }  // namespace
 
-Records build_records(const NoteList& Liste1, const NoteTable& table, RecordLayout layout,
-                      std::int64_t initial_delay, bool start_pattern,
-                      const std::function<void(std::size_t)>& progress) {
+void PackedRecords::append_text(std::size_t i, std::string& out) const {
+  append_binary_digits(out, bits[i], record_digits(layout));
+}
+
+std::vector<std::string> PackedRecords::texts() const {
+  std::vector<std::string> t;
+  t.reserve(bits.size());
+  for (std::size_t i = 0; i < bits.size(); ++i) {
+    std::string s;
+    append_text(i, s);
+    t.push_back(std::move(s));
+  }
+  return t;
+}
+
+void append_record_lines(const PackedRecords& records, std::string& out, const LineFlush& flush) {
+  const int digits = record_digits(records.layout);
+  const auto line = static_cast<std::size_t>(digits) + 1;
+  TextBlock block(out, flush);
+  for (const std::uint64_t r : records.bits) {
+    char* p = block.room(line);
+    put_binary_digits(p, r, digits);
+    p[line - 1] = '\n';
+    block.wrote(line);
+  }
+}
+
+namespace {
+
+template <typename List>
+PackedRecords pack_records_of(const List& Liste1, const NoteTable& table, RecordLayout layout,
+                              std::int64_t initial_delay, bool start_pattern,
+                              const std::function<void(std::size_t)>& progress) {
   // The outputs each MIDI note drives (entries 0 to 44; 0 and values above 127 drive none).
   std::array<std::uint64_t, 128> outputs_of{};
   for (int k = 0; k <= 44; ++k) {
     const int note = table[static_cast<std::size_t>(k)];
     if (note >= 1 && note <= 127) outputs_of[static_cast<std::size_t>(note)] |= 1ULL << k;
   }
+  // Most notes drive one output or none: their output, or kNoOutput (a counter of its own,
+  // never shown), so that they take no branch; kSeveral for the others.
+  constexpr int kNoOutput = 45, kSeveral = -1;
+  std::array<int, 128> output_of{};
+  for (std::size_t n = 0; n < 128; ++n) {
+    const int bits = std::popcount(outputs_of[n]);
+    output_of[n] = bits == 0 ? kNoOutput : bits == 1 ? std::countr_zero(outputs_of[n]) : kSeveral;
+  }
   const int width = output_count(layout);
-  std::array<std::int32_t, 45> sounding{};  // compteur_sorties
-  std::uint64_t on = 0;                     // etat_sorties, one bit per output
+  const std::uint64_t shown = (1ULL << width) - 1;  // the outputs a record holds
+  std::array<std::int32_t, 46> sounding{};          // compteur_sorties
+  std::uint64_t on = 0;                             // etat_sorties, one bit per output
 
-  Records r;
+  PackedRecords r;
+  r.layout = layout;
   // At most one record an event, fillers aside, and never more than the largest card holds.
   const std::int32_t max_records = max_card_records(layout);
-  r.Liste_tran.reserve(std::min<std::size_t>(Liste1.size() + 1, std::size_t(max_records) + 1));
-  RecordWriter writer(layout, start_pattern, r.Liste_tran, max_records);
-  std::string state(static_cast<std::size_t>(width), '0');
-  auto emit = [&](std::int64_t delay) {
-    for (int k = 0; k < width; ++k)
-      state[static_cast<std::size_t>(width - 1 - k)] = (on >> k) & 1 ? '1' : '0';
-    writer.emit(delay, state);
-  };
+  r.bits.reserve(std::min<std::size_t>(Liste1.size() + 1, std::size_t(max_records) + 1));
+  RecordWriter writer(layout, start_pattern, r.bits, max_records);
 
   bool first = true;
   std::int64_t last_time = -1, delay = 0;
   const std::size_t n = Liste1.size();
   for (std::size_t i = 0; i < n && !writer.too_long(); ++i) {
-    const NoteEvent& e = Liste1[i];
+    const NoteEvent e = Liste1[i];
     if (first || e.time != last_time) {
-      if (!first) emit(delay);
+      if (!first) writer.emit(delay, on & shown);
       delay = first ? initial_delay : e.time - last_time;
       last_time = e.time;
       first = false;
     }
-    std::uint64_t mask =
-        e.note >= 0 && e.note <= 127 ? outputs_of[static_cast<std::size_t>(e.note)] : 0;
-    while (mask) {
-      const int k = std::countr_zero(mask);
-      mask &= mask - 1;
+    const bool in_range = e.note >= 0 && e.note <= 127;
+    const int k = in_range ? output_of[static_cast<std::size_t>(e.note)] : kNoOutput;
+    if (k != kSeveral) {
+      // An output is on while its counter is above 0; a note end never takes it below 0.
       std::int32_t& c = sounding[static_cast<std::size_t>(k)];
-      if (e.on) {
-        if (c == 0) on |= 1ULL << k;
-        ++c;
-      } else if (c > 0) {
-        if (--c == 0) on &= ~(1ULL << k);
+      c += static_cast<std::int32_t>(e.on) - static_cast<std::int32_t>(!e.on & (c > 0));
+      const std::uint64_t bit = 1ULL << k;
+      on = (on & ~bit) | (static_cast<std::uint64_t>(c > 0) << k);
+    } else {
+      for (std::uint64_t mask = outputs_of[static_cast<std::size_t>(e.note)]; mask;
+           mask &= mask - 1) {
+        const int o = std::countr_zero(mask);
+        std::int32_t& c = sounding[static_cast<std::size_t>(o)];
+        c = e.on ? c + 1 : c - (c > 0);
+        on = (on & ~(1ULL << o)) | (c > 0 ? 1ULL << o : 0);
       }
     }
     if (progress && (i % kProgressStep == 0 || i + 1 == n)) progress(i + 1);
   }
-  if (!first) emit(delay);
+  if (!first) writer.emit(delay, on & shown);
   if (writer.too_long()) {
     // Nothing of a piece that no card holds is kept.
     r.too_long = true;
-    std::vector<std::string>().swap(r.Liste_tran);
-    r.nb_macro_evenements = 0;
-    return r;
+    std::vector<std::uint64_t>().swap(r.bits);
   }
-  r.nb_macro_evenements = writer.count();
+  return r;
+}
+
+}  // namespace
+
+PackedRecords pack_records(const NoteList& Liste1, const NoteTable& table, RecordLayout layout,
+                           std::int64_t initial_delay, bool start_pattern,
+                           const std::function<void(std::size_t)>& progress) {
+  return pack_records_of(Liste1, table, layout, initial_delay, start_pattern, progress);
+}
+
+PackedRecords pack_records(const SortedNotes& Liste1, const NoteTable& table, RecordLayout layout,
+                           std::int64_t initial_delay, bool start_pattern,
+                           const std::function<void(std::size_t)>& progress) {
+  return pack_records_of(Liste1, table, layout, initial_delay, start_pattern, progress);
+}
+
+Records build_records(const NoteList& Liste1, const NoteTable& table, RecordLayout layout,
+                      std::int64_t initial_delay, bool start_pattern,
+                      const std::function<void(std::size_t)>& progress) {
+  const PackedRecords p =
+      pack_records(Liste1, table, layout, initial_delay, start_pattern, progress);
+  Records r;
+  r.too_long = p.too_long;
+  r.Liste_tran = p.texts();
+  r.nb_macro_evenements = p.count();
   return r;
 }
 

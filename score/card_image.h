@@ -12,6 +12,7 @@
 #include "base/inpout.h"
 #include "score/note_list.h"
 #include "score/record_format.h"
+#include "score/text_block.h"
 
 namespace solmir::score {
 
@@ -31,6 +32,20 @@ struct Records {
   std::int32_t nb_macro_evenements = 0;  // filler records included
   bool too_long = false;
 };
+
+// The same records as numbers: a record's digits read in base 2 (its first digit the highest
+// of its record_digits(layout) bits), 8 bytes a record instead of a string of 40 or 56 digits
+// and its block of memory; made into text only where the text is wanted.
+struct PackedRecords {
+  RecordLayout layout = RecordLayout::notes29;
+  std::vector<std::uint64_t> bits;
+  bool too_long = false;
+  std::int32_t count() const { return static_cast<std::int32_t>(bits.size()); }
+  // The digits of record i appended to out.
+  void append_text(std::size_t i, std::string& out) const;
+  // Every record's text, as Records::Liste_tran holds them.
+  std::vector<std::string> texts() const;
+};
 inline constexpr std::int32_t kLargestCardBytes = 524288;
 // The most records a piece of this layout may have: 10 bytes of a piece are not records.
 constexpr std::int32_t max_card_records(RecordLayout l) {
@@ -41,6 +56,17 @@ inline constexpr const char* kMsgImageTooLong =
 Records build_records(const NoteList& Liste1, const NoteTable& table, RecordLayout layout,
                       std::int64_t initial_delay, bool start_pattern,
                       const std::function<void(std::size_t)>& progress = {});
+PackedRecords pack_records(const NoteList& Liste1, const NoteTable& table, RecordLayout layout,
+                           std::int64_t initial_delay, bool start_pattern,
+                           const std::function<void(std::size_t)>& progress = {});
+PackedRecords pack_records(const SortedNotes& Liste1, const NoteTable& table, RecordLayout layout,
+                           std::int64_t initial_delay, bool start_pattern,
+                           const std::function<void(std::size_t)>& progress = {});
+
+// The records' lines, each followed by '\n', appended to out; with flush, out is handed to it
+// and emptied whenever it holds 64 KiB or more (what is left stays in out).
+void append_record_lines(const PackedRecords& records, std::string& out,
+                         const LineFlush& flush = {});
 
 // What the builder does with the `programmer` button.
 enum class ProgrammerRule {

@@ -22,6 +22,7 @@ std::string name_of(int note) {
 bool is_origin_note(const NoteEvent& e) {
   return e.time == 0 && e.note == 127 && e.on && !e.trailing_blank;
 }
+
 }  // namespace
 
 std::vector<DroppedNote> dropped_notes(const NoteList& extracted, const NoteTable& table,
@@ -49,20 +50,38 @@ std::vector<DroppedNote> dropped_notes(const NoteList& extracted, const NoteTabl
   return out;
 }
 
-std::string dropped_summary(const std::vector<DroppedNote>& dropped) {
-  if (dropped.empty()) return {};
-  std::map<int, std::int64_t> by_note;
-  for (const DroppedNote& d : dropped) ++by_note[d.note];
-  std::vector<std::pair<int, std::int64_t>> v(by_note.begin(), by_note.end());
+DroppedCounts count_dropped(const KeyCounts& counts, const NoteTable& table, RecordLayout layout,
+                            int semitones) {
+  DroppedCounts c;
+  for (int k = 0; k < 128; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    if (counts.fixed[i] && !played(table, layout, k)) c.by_note[k] += counts.fixed[i];
+    if (counts.shifted[i] && !played(table, layout, k + semitones))
+      c.by_note[k + semitones] += counts.shifted[i];
+  }
+  for (const auto& [note, n] : c.by_note) c.total += n;
+  return c;
+}
+
+std::string counts_summary(const DroppedCounts& counts) {
+  if (counts.total == 0) return {};
+  std::vector<std::pair<int, std::int64_t>> v(counts.by_note.begin(), counts.by_note.end());
   std::stable_sort(v.begin(), v.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
-  std::string s = std::to_string(dropped.size()) +
-                  (dropped.size() == 1 ? " note hors gamme : " : " notes hors gamme : ");
+  std::string s = std::to_string(counts.total) +
+                  (counts.total == 1 ? " note hors gamme : " : " notes hors gamme : ");
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (i) s += ", ";
     s += name_of(v[i].first) + " ×" + std::to_string(v[i].second);
   }
   return s;
+}
+
+std::string dropped_summary(const std::vector<DroppedNote>& dropped) {
+  DroppedCounts c;
+  for (const DroppedNote& d : dropped) ++c.by_note[d.note];
+  c.total = static_cast<std::int64_t>(dropped.size());
+  return counts_summary(c);
 }
 
 std::int64_t kept_notes(const KeyCounts& counts, const NoteTable& table, RecordLayout layout,
@@ -104,6 +123,10 @@ std::string best_transposition_message(const BestTransposition& b) {
   s +=
       std::to_string(b.saved) + (b.saved == 1 || b.saved == -1 ? " note sauvée" : " notes sauvées");
   return s;
+}
+
+std::string notes_outside_text(std::size_t n) {
+  return std::to_string(n) + (n <= 1 ? " note hors gamme" : " notes hors gamme");
 }
 
 }  // namespace solmir::score

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,18 @@ std::vector<DroppedNote> dropped_notes(const NoteList& extracted, const NoteTabl
                                        RecordLayout layout,
                                        const std::vector<DroppedNote>& outside = {});
 
+// How many notes no output plays, by note (after the shift): all the summary needs, from the
+// extraction's counts of kept notes by key (the list of the notes is not read).
+struct DroppedCounts {
+  std::int64_t total = 0;
+  std::map<int, std::int64_t> by_note;
+};
+DroppedCounts count_dropped(const KeyCounts& counts, const NoteTable& table, RecordLayout layout,
+                            int semitones);
+
 // "12 notes hors gamme : C#4 ×8, D#1 ×4": most frequent first, equal counts by rising note.
 // Empty when nothing is dropped.
+std::string counts_summary(const DroppedCounts& counts);
 std::string dropped_summary(const std::vector<DroppedNote>& dropped);
 
 // How many of the counted notes an output plays under a shift.
@@ -71,5 +82,9 @@ std::string best_transposition_message(const BestTransposition& b);
 std::string signed_text(int v);
 // "+2 demi-tons", "-1 demi-ton".
 std::string semitones_text(int v);
+
+// "0 note hors gamme", "1 note hors gamme", "12 notes hors gamme" (French takes the singular
+// up to one).
+std::string notes_outside_text(std::size_t n);
 
 }  // namespace solmir::score

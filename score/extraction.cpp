@@ -8,13 +8,21 @@ namespace solmir::score {
 
 NoteExtractor::NoteExtractor(const std::array<bool, 16>& ticked, double vitesse, double pas_ech,
                              std::size_t expected_events, Transposition shift)
-    : ticked_(ticked), vitesse_(vitesse), pas_ech_(pas_ech), shift_(shift) {
+    : ticked_(ticked), vitesse_(vitesse), pas_ech_(pas_ech), shift_(shift), keys_(expected_events) {
   for (bool t : ticked_) any_ = any_ || t;
-  r_.Liste1.reserve(expected_events + 2);
   if (any_) {
-    r_.Liste1.push_back({0, 127, true, false});
-    r_.Liste1.push_back({60, 127, false, false});
+    add({0, 127, true, false});
+    add({60, 127, false, false});
   }
+}
+
+void NoteExtractor::add(const NoteEvent& e) {
+  if (as_keys_) {
+    if (keys_.add(e)) return;
+    as_keys_ = false;
+    r_.Liste1 = std::move(keys_).events();
+  }
+  r_.Liste1.push_back(e);
 }
 
 void NoteExtractor::line(const midi::ListingLine& l) {
@@ -41,8 +49,8 @@ void NoteExtractor::line(const midi::ListingLine& l) {
         if (shift_.semitones != 0 && (note < 0 || note > 127)) {
           r_.outside.push_back({on, note, std::to_string(note)});
         } else {
-          r_.Liste1.push_back({on, note, true, true});
-          r_.Liste1.push_back({round_half_up(start + length), note, false, true});
+          add({on, note, true, true});
+          add({round_half_up(start + length), note, false, true});
         }
       }
     }
@@ -51,9 +59,21 @@ void NoteExtractor::line(const midi::ListingLine& l) {
   }
 }
 
-ExtractionResult NoteExtractor::finish() {
-  sort_notes(r_.Liste1);
+ExtractionResult NoteExtractor::finish_in_order() {
+  if (as_keys_) {
+    r_.in_order = std::move(keys_).sort();
+  } else {
+    sort_notes(r_.Liste1);
+    r_.in_order = SortedNotes(std::move(r_.Liste1));
+    r_.Liste1.clear();
+  }
   return std::move(r_);
+}
+
+ExtractionResult NoteExtractor::finish() {
+  ExtractionResult r = finish_in_order();
+  r.Liste1 = std::move(r.in_order).list();
+  return r;
 }
 
 ExtractionResult extract_notes(const midi::Listing& listing, const std::array<bool, 16>& ticked,

@@ -13,7 +13,8 @@
 namespace solmir::score {
 
 struct ExtractionResult {
-  NoteList Liste1;
+  NoteList Liste1;  // with NoteExtractor::finish_in_order(), empty: the list is in_order
+  SortedNotes in_order;
   std::int64_t note_on = 0;   // " événements note-ON identifiés"
   std::int64_t note_off = 0;  // " événements note-OFF identifiés"
   std::int64_t pairs = 0;     // " couples d'événements note-ON/note-OFF retenus"
@@ -35,13 +36,21 @@ class NoteExtractor : public midi::LineSink {
   void line(const midi::ListingLine& l) override;
   // Sorts the note list and hands the result over.
   ExtractionResult finish();
+  // The same with the list left as in_order, for a reader that goes through it once.
+  ExtractionResult finish_in_order();
 
  private:
+  void add(const NoteEvent& e);
+
   std::array<bool, 16> ticked_;
   bool any_ = false;
   double vitesse_ = 0, pas_ech_ = 0;
   Transposition shift_;
   ExtractionResult r_;
+  // The events as keys while every one fits a key; the first that does not sends them all to
+  // r_.Liste1 as events, sorted at the end.
+  NoteKeys keys_;
+  bool as_keys_ = true;
 };
 
 // ticked[i]: the box of MIDI channel i + 1. None ticked: every channel is accepted; otherwise

@@ -1,5 +1,7 @@
 #include "score/record_format.h"
 
+#include <cstring>
+
 #include "base/numbers.h"
 #include "score/scales.h"
 
@@ -16,23 +18,45 @@ std::string_view start_pattern(RecordLayout l) {
 }
 
 namespace {
+
 void append_bits(std::string& out, std::int64_t v, int n) {
   char digits[64];
   for (int i = 0; i < n; ++i) digits[i] = ((v >> (n - 1 - i)) & 1) ? '1' : '0';
   out.append(digits, static_cast<std::size_t>(n));
 }
+
+// The eight digits of each byte.
+struct ByteDigits {
+  char d[256][8];
+  constexpr ByteDigits() : d() {
+    for (int b = 0; b < 256; ++b)
+      for (int i = 0; i < 8; ++i) d[b][i] = (b >> (7 - i)) & 1 ? '1' : '0';
+  }
+};
+constexpr ByteDigits kByteDigits;
+
 }  // namespace
 
+std::uint32_t delay_field_bits(std::int64_t delay, RecordLayout l) {
+  if (l != RecordLayout::notes32) return static_cast<std::uint32_t>(delay & 0x7FF);
+  if (delay < 128) return static_cast<std::uint32_t>(delay & 0x7F);
+  return 0x80 |
+         static_cast<std::uint32_t>(round_half_even(static_cast<double>(delay) / 16.0) & 0x7F);
+}
+
 void append_delay(std::string& out, std::int64_t delay, RecordLayout l) {
-  if (l != RecordLayout::notes32) {
-    append_bits(out, delay, 11);
-  } else if (delay < 128) {
-    out += '0';
-    append_bits(out, delay, 7);
-  } else {
-    out += '1';
-    append_bits(out, round_half_even(static_cast<double>(delay) / 16.0), 7);
-  }
+  append_bits(out, delay_field_bits(delay, l), delay_digits(l));
+}
+
+void put_binary_digits(char* p, std::uint64_t v, int n) {
+  for (int b = n / 8 - 1; b >= 0; --b, p += 8)
+    std::memcpy(p, kByteDigits.d[(v >> (8 * b)) & 0xFF], 8);
+}
+
+void append_binary_digits(std::string& out, std::uint64_t v, int n) {
+  char digits[64];
+  put_binary_digits(digits, v, n);
+  out.append(digits, static_cast<std::size_t>(n));
 }
 
 std::string encode_delay(std::int64_t delay, RecordLayout l) {

@@ -55,6 +55,13 @@ constexpr std::int64_t filler_delay(RecordLayout l) {
 // 16 ticks, rounded with halves to the even neighbour.
 std::string encode_delay(std::int64_t delay, RecordLayout l);
 void append_delay(std::string& out, std::int64_t delay, RecordLayout l);
+// The same field as a number: its digits read in base 2.
+std::uint32_t delay_field_bits(std::int64_t delay, RecordLayout l);
+
+// The digits of the n lowest bits of v (n a multiple of 8, at most 64), highest first,
+// appended to out or written at p.
+void append_binary_digits(std::string& out, std::uint64_t v, int n);
+void put_binary_digits(char* p, std::uint64_t v, int n);
 
 // The ticks a delay field stands for, as the board and the export read it (a start pattern
 // reads as an ordinary delay). The field must hold binary digits only.

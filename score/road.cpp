@@ -1,6 +1,7 @@
 #include "score/road.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 
@@ -16,8 +17,33 @@ NotesRead read_notes(std::string_view bytes, const std::string& chemin_midi, con
   NoteExtractor x(o.ticked, o.vitesse, o.pas_ech, bytes.size() / 3, o.shift);
   NotesRead r;
   r.listing = midi::desassemble_midi(bytes, chemin_midi, x, progress);
-  r.notes = x.finish();
+  r.notes = o.in_order ? x.finish_in_order() : x.finish();
   return r;
+}
+
+namespace {
+
+std::string shortest(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+std::optional<std::string> speed_step_refusal(double speed, double step) {
+  if (!(speed >= kMinSpeed && speed <= kMaxSpeed))
+    return "La vitesse doit être de " + shortest(kMinSpeed) + " à " + shortest(kMaxSpeed) +
+           " mm/s, lu : " + shortest(speed);
+  if (!(step >= kMinStep && step <= kMaxStep))
+    return "Le pas d'échantillonnage doit être de " + shortest(kMinStep) + " à " +
+           shortest(kMaxStep) + " mm, lu : " + shortest(step);
+  const double per_second = speed / step;
+  if (per_second < kMinTicksPerSecond || per_second > kMaxTicksPerSecond)
+    return "Vitesse " + shortest(speed) + " mm/s et pas " + shortest(step) +
+           " mm : " + shortest(per_second) + " pas par seconde, il en faut de " +
+           shortest(kMinTicksPerSecond) + " à " + shortest(kMaxTicksPerSecond);
+  return std::nullopt;
 }
 
 std::string started_text() {
@@ -52,45 +78,54 @@ struct DigitPairs {
 };
 constexpr DigitPairs kPairs;
 
-// v (0 <= v < 10^digits) with leading zeros, digits even, written backwards from end.
-void put_digits(char* end, std::uint32_t v, int digits) {
-  for (int i = 0; i < digits; i += 2) {
-    end -= 2;
-    const std::uint32_t r = v % 100;
-    v /= 100;
-    end[0] = kPairs.d[2 * r];
-    end[1] = kPairs.d[2 * r + 1];
+// The line of an event whose time and note fit their fields (0 <= time < 10^7, 0 <= note <
+// 10^5) written at p, with its '\n'; p has room for 24 bytes. Returns the end of the line.
+char* put_line(char* p, const NoteEvent& e) {
+  const auto pair = [](char* at, std::uint32_t v) { std::memcpy(at, kPairs.d + 2 * v, 2); };
+  const auto t = static_cast<std::uint32_t>(e.time);
+  const std::uint32_t high = t / 10000, low = t % 10000;
+  p[0] = static_cast<char>('0' + high / 100);
+  pair(p + 1, high % 100);
+  pair(p + 3, low / 100);
+  pair(p + 5, low % 100);
+  p[7] = ' ';
+  const auto n = static_cast<std::uint32_t>(e.note);
+  const std::uint32_t thousands = n / 1000, units = n % 1000;
+  pair(p + 8, thousands);
+  p[10] = static_cast<char>('0' + units / 100);
+  pair(p + 11, units % 100);
+  // " NOTE \n" or " NOTE\n": eight bytes written, six or seven kept.
+  static constexpr char kTails[4][8] = {" NOOF\n", " NOOF \n", " NOTE\n", " NOTE \n"};
+  std::memcpy(p + 13, kTails[(e.on ? 2 : 0) + (e.trailing_blank ? 1 : 0)], 8);
+  return p + 19 + (e.trailing_blank ? 1 : 0);
+}
+
+template <typename List>
+void append_lines_of(const List& list, std::string& out, const LineFlush& flush) {
+  // "0000120 00060 NOTE " : 7 digits, a blank, 5 digits, the kind and its trailing blank.
+  TextBlock block(out, flush);
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const NoteEvent e = list[i];
+    if (e.time < 0 || e.time >= 10000000 || e.note < 0 || e.note >= 100000) {
+      const std::string line = render(e) + '\n';
+      std::memcpy(block.room(line.size()), line.data(), line.size());
+      block.wrote(line.size());
+    } else {
+      char* p = block.room(24);
+      block.wrote(static_cast<std::size_t>(put_line(p, e) - p));
+    }
   }
 }
 
 }  // namespace
 
 void append_note_lines(const NoteList& list, std::string& out, const LineFlush& flush) {
-  // "0000120 00060 NOTE " : 7 digits, a blank, 5 digits, the kind and its trailing blank.
-  constexpr std::size_t kBlock = 1 << 16;
-  out.reserve(out.size() + std::min<std::size_t>(list.size() * 20, kBlock) + 32);
-  char line[32];
-  for (const NoteEvent& e : list) {
-    if (e.time < 0 || e.time >= 10000000 || e.note < 0 || e.note >= 100000) {
-      out += render(e);
-      out += '\n';
-    } else {
-      // line[0] and line[8] take the digit above each field (always 0), then line[8] becomes
-      // the blank between them; the line starts at line[1].
-      put_digits(line + 8, static_cast<std::uint32_t>(e.time), 8);
-      put_digits(line + 14, static_cast<std::uint32_t>(e.note), 6);
-      line[8] = ' ';
-      std::memcpy(line + 14, e.on ? " NOTE" : " NOOF", 5);
-      std::size_t len = 19;
-      if (e.trailing_blank) line[len++] = ' ';
-      line[len++] = '\n';
-      out.append(line + 1, len - 1);
-    }
-    if (flush && out.size() >= kBlock) {
-      flush(out);
-      out.clear();
-    }
-  }
+  append_lines_of(list, out, flush);
+}
+
+void append_note_lines(const SortedNotes& list, std::string& out, const LineFlush& flush) {
+  append_lines_of(list, out, flush);
 }
 
 }  // namespace solmir::score

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "midi/listing.h"
 #include "score/extraction.h"
 #include "score/note_list.h"
+#include "score/text_block.h"
 
 namespace solmir::score {
 
@@ -20,11 +22,14 @@ struct ReadOptions {
   double vitesse = 60;            // mm/s
   double pas_ech = 0.25;          // mm per tick, not 0
   Transposition shift{};          // semitones added to every kept note (0: none)
+  // The list is handed over as notes.in_order (notes.Liste1 empty): for a reader that goes
+  // through it once, such as the command line printing it.
+  bool in_order = false;
 };
 
 struct NotesRead {
   midi::ListingResult listing;  // how the reading ended; its listing holds no line
-  ExtractionResult notes;       // the note event list, sorted
+  ExtractionResult notes;       // the note event list, sorted (in Liste1 or in_order)
 };
 
 // Reads the file and takes its notes while the listing is made (no line is kept).
@@ -32,11 +37,16 @@ struct NotesRead {
 NotesRead read_notes(std::string_view bytes, const std::string& chemin_midi, const ReadOptions& o,
                      const std::function<void(std::size_t, std::size_t)>& progress = {});
 
-// The file gave no note pair: there is nothing to build a card image from.
+// The file gave no note pair on the kept channels, read whole or not: there is nothing to
+// build a card image from, and the road stops with no_note_message, in the window as on the
+// command line.
 inline bool no_note(const ExtractionResult& r) {
   return r.pairs == 0;
 }
 inline constexpr const char* kMsgNoNote = "Aucune note retenue dans ce fichier : ";
+inline std::string no_note_message(const std::string& chemin_midi) {
+  return kMsgNoNote + chemin_midi;
+}
 
 // Messages of the road, said alike by the window and the command line.
 inline constexpr const char* kMsgUnreadableMidi = "Impossible de lire le fichier midi : ";
@@ -44,6 +54,16 @@ inline constexpr const char* kMsgDisassembly = "Désassemblage du fichier midi";
 inline constexpr const char* kMsgStopped = "Traitement interrompu : ";
 inline constexpr const char* kMsgZeroStep = "Le pas d'échantillonnage ne peut pas être nul";
 inline constexpr const char* kMsgBadDelay = "Délai initial non valide : ";
+
+// The ranges of speed and step, in the units of the "Paramètres" boxes.
+inline constexpr double kMinSpeed = 1, kMaxSpeed = 1000;  // mm/s of cardboard
+inline constexpr double kMinStep = 0.01, kMaxStep = 100;  // mm per tick
+// Ticks per second (speed / step): the event listing counts whole milliseconds, so a tick
+// shorter than 1 ms only repeats the same times; a tick longer than 1 s merges every note.
+inline constexpr double kMinTicksPerSecond = 1, kMaxTicksPerSecond = 1000;
+
+// Why a speed and a step (step not 0) cannot time a card, in French; nothing when they can.
+std::optional<std::string> speed_step_refusal(double speed, double step);
 
 // The date and time a reading starts, as the log writes it.
 std::string started_text();
@@ -54,7 +74,7 @@ std::vector<std::string> extraction_log(const std::string& chemin_midi, const st
 
 // The lines of the note event list, each followed by '\n', appended to out; with flush, out
 // is handed to it and emptied whenever it holds 64 KiB or more (what is left stays in out).
-using LineFlush = std::function<void(const std::string&)>;
 void append_note_lines(const NoteList& list, std::string& out, const LineFlush& flush = {});
+void append_note_lines(const SortedNotes& list, std::string& out, const LineFlush& flush = {});
 
 }  // namespace solmir::score

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit, window and end-to-end tests,
 # the core's tests again under AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing
-# run of the MIDI reader, and the format check.
+# run of every reader of outside bytes, and the format check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -154,7 +154,7 @@ void PreviewWindow::refresh() {
                 .arg(QString::number(preview_.seconds(preview_.length), 'f', 1).replace('.', ','));
   if (form_.image_from_card()) text += " (lue sur la carte)";
   if (!preview_.dropped.empty())
-    text += QString(", %1 notes hors gamme").arg(static_cast<long long>(preview_.dropped.size()));
+    text += ", " + QString::fromStdString(score::notes_outside_text(preview_.dropped.size()));
   summary_->setText(text);
   if (fitted_) {
     fit();

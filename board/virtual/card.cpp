@@ -1,6 +1,7 @@
 #include "board/virtual/card.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -73,14 +74,14 @@ void Card::erase() {
 }
 
 void Card::write(std::size_t address, std::string_view data) {
-  for (std::size_t i = 0; i < data.size() && address + i < bytes_.size(); ++i)
-    bytes_[address + i] = static_cast<std::uint8_t>(data[i]);
+  if (address >= bytes_.size() || data.empty()) return;
+  std::memcpy(bytes_.data() + address, data.data(), std::min(data.size(), bytes_.size() - address));
 }
 
 std::string Card::read(std::size_t address, std::size_t n) const {
   std::string s(n, static_cast<char>(0xFF));
-  for (std::size_t i = 0; i < n && address + i < bytes_.size(); ++i)
-    s[i] = static_cast<char>(bytes_[address + i]);
+  if (address < bytes_.size())
+    std::memcpy(s.data(), bytes_.data() + address, std::min(n, bytes_.size() - address));
   return s;
 }
 
@@ -181,13 +182,16 @@ void Card::put_piece(Slot slot, Format f, int count, std::string_view title,
 Card Card::load(const std::filesystem::path& p) {
   // No card is larger than the size of code 9: a larger file is refused before it is read.
   const std::string data = read_regular_file(p, size_for_code(9), "Impossible de lire la carte : ");
-  const int code = size_code_of_length(data.size());
+  return from_image(data, utf8_from_path(p));
+}
+
+Card Card::from_image(std::string_view image, const std::string& name) {
+  const int code = size_code_of_length(image.size());
   if (code == 0)
-    throw std::runtime_error("Le fichier " + utf8_from_path(p) +
-                             " n'a pas la taille d'une carte (" + std::to_string(data.size()) +
-                             " octets)");
+    throw std::runtime_error("Le fichier " + name + " n'a pas la taille d'une carte (" +
+                             std::to_string(image.size()) + " octets)");
   Card c(code);
-  c.write(0, data);
+  c.write(0, image);
   return c;
 }
 

@@ -91,6 +91,9 @@ class Card {
   // The card file: loads a byte image (std::runtime_error with a French message when it
   // cannot be read or has no card size); saves through a temporary file and a rename.
   static Card load(const std::filesystem::path& p);
+  // The card of a byte image read from the file called name (std::runtime_error with a
+  // French message when its length is no card size).
+  static Card from_image(std::string_view image, const std::string& name);
   void save(const std::filesystem::path& p) const;
   // The size code of an image length, 0 when the length is no card size.
   static int size_code_of_length(std::size_t n);

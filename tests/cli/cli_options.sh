@@ -99,6 +99,7 @@ cases=$(cat <<'EOF'
 2 | --scale et --card se contredisent | render --card carte.bin --slot A -o c.wav --scale 32
 2 | Option --card : fichier de carte introuvable | render --card absente.bin --slot A -o c.wav
 2 | -o et --card désignent le même fichier | render --card carte.bin --slot A -o carte.bin
+2 | Option -o : il faut un fichier .wav, reçu "c.mp3" | render a.mid -o c.mp3
 2 | FICHIER.mid et -o désignent le même fichier | render a.mid -o a.mid
 2 | Option --slot obligatoire | program a.mid --port virtual
 2 | Option --port obligatoire | program a.mid --slot A

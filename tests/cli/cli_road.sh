@@ -60,6 +60,20 @@ grep -q "Aucune note retenue dans ce fichier" "$work/err" || fail "message sans 
 "$cli" export "$work/a.mid" --channels 5 -o "$work/vide.mid" >/dev/null 2>&1 && fail "export sans note"
 [ ! -e "$work/vide.mid" ] || fail "export écrit sans note"
 
+# Cut before its first note ends, on all channels or one: nothing to keep, so no output, no
+# export, and both reasons told.
+printf 'MThd\0\0\0\6\0\0\0\1\0\170MTrk\0\0\0\40\0\220<' >"$work/cut0.mid"
+for channels in "" "--channels 2"; do
+  for c in notes image; do
+    "$cli" $c "$work/cut0.mid" $channels >"$work/out" 2>"$work/err" && fail "$c $channels : coupé sans note accepté"
+    [ ! -s "$work/out" ] || fail "$c $channels : sortie sans note"
+    grep -q "Fichier MIDI incomplet ou corrompu : fin de fichier inattendue" "$work/err" || fail "$c $channels : message incomplet"
+    grep -q "Aucune note retenue dans ce fichier : $work/cut0.mid" "$work/err" || fail "$c $channels : message sans note"
+  done
+  "$cli" export "$work/cut0.mid" $channels -o "$work/cut0-out.mid" >/dev/null 2>&1 && fail "export coupé sans note"
+  [ ! -e "$work/cut0-out.mid" ] || fail "export écrit d'un fichier coupé sans note"
+done
+
 # A silence of 2^28 ticks needs more filler records than the largest card holds: no image.
 printf 'MThd\0\0\0\6\0\0\0\1\0\170MTrk\0\0\0\17\0\220<d\377\377\377\177\200<\0\0\377/\0' >"$work/long.mid"
 "$cli" image "$work/long.mid" >"$work/out" 2>"$work/err" && fail "image trop longue acceptée"

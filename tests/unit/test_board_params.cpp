@@ -814,7 +814,8 @@ struct WriteCase {
 TEST(Odometer, TheCountGoesAsThreeDigits) {
   for (const WriteCase& c :
        {WriteCase{"24", "Od024"}, WriteCase{"7.6", "Od008"}, WriteCase{"abc", "Od000"},
-        WriteCase{"999", "Od999"}, WriteCase{"1000", nullptr}, WriteCase{"-1", nullptr}}) {
+        WriteCase{"999", "Od999"}, WriteCase{"1000", nullptr}, WriteCase{"-1", nullptr},
+        WriteCase{"1e300", nullptr}, WriteCase{"-1e300", nullptr}}) {
     ParamsRig r;
     r.form().form5.Text1.set_text(c.text);
     r.form().form5.Command1.click();

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "board/card_info.h"
+#include "board/card_work.h"
+#include "board/piece_copy.h"
 #include "board/version.h"
 #include "tests/support/board_rig.h"
 
@@ -141,6 +143,40 @@ TEST(CardInfo, ReadTitlesKeepsBothTitles) {
   EXPECT_EQ(f.titre_lu_B, "Second    ");
   EXPECT_EQ(f.titres[3], "Secon");
   EXPECT_FALSE(f.form4.window.visible());
+}
+
+// A record count comes as five characters read as a number. A garbled one ("12E44") was a
+// number of records no integer holds, and its conversion was undefined (found by fuzzing the
+// link): the count is held within what five digits hold.
+TEST(CardInfo, RecordCountsAreHeldWithinFiveDigits) {
+  struct C {
+    const char* text;
+    std::int64_t count;
+  };
+  for (const C& c : {C{"00012", 12}, C{"99999", 99999}, C{"12E44", 99999}, C{"9E999", 99999},
+                     C{"-0012", 0}, C{" 7.9 ", 7}, C{"abcde", 0}, C{"     ", 0}})
+    EXPECT_EQ(board::record_count(c.text), c.count) << c.text;
+
+  // The information block and the read-back take the garbled count so.
+  BoardOptions o;
+  o.wrong_answer_at = 3;  // size digit, letter, count
+  o.wrong_answer = "12E44";
+  BoardRig b(o);
+  b.card().put_piece('A', Format::notes29, 4, "Mozart");
+  Form1& f = b.start();
+  EXPECT_EQ(board::read_card_info(*f.link).block.count_a(), 99999);
+  struct Quiet : board::WorkPrompts {
+    bool ask_yes_no(const std::string&) override { return false; }
+    void tell(const std::string&) override {}
+    void progress_start(std::int64_t total) override { started = total; }
+    std::int64_t started = 0;
+  } prompts;
+  BoardRig c(o);
+  c.card().put_piece('A', Format::notes29, 4, "Mozart");
+  Form1& g = c.start();
+  // 99999 records are awaited; the board sends its four, then falls silent.
+  EXPECT_THROW(board::read_piece(*g.link, true, prompts), board::BoardSilent);
+  EXPECT_EQ(prompts.started, 99999 + 2);
 }
 
 TEST(CardInfo, SizesOnTheCard) {

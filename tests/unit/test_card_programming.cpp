@@ -441,7 +441,7 @@ TEST(Programming, RafraichirOpensTheFileAgainInstead) {
   Form1& f = b.start();
   b.rig.dialogs.paths.push_back(
       test::shared_midi("BeginnerCourse-01-StartWithMiddleC.mid").string());
-  f.Midi_channel(0).set_value(true);
+  f.Midi_channel(15).set_value(true);  // the tune's main voice
   f.Ouvre_midi_Click();
   const auto records = f.Liste_tran;
   ASSERT_FALSE(records.empty());

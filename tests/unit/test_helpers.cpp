@@ -1,10 +1,22 @@
 // The shared conversions and number rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+// windows.h first: shellapi.h needs its types.
+#include <shellapi.h>
+#endif
+
 #include "base/failure.h"
 #include "base/inpout.h"
 #include "base/numbers.h"
 #include "base/std_event_loop.h"
+#include "base/text.h"
 
 namespace solmir {
 namespace {
@@ -24,6 +36,11 @@ TEST(Numbers, HalvesGoToTheEvenNeighbourOrUpward) {
   EXPECT_EQ(round_half_up(2.5), 3);
   EXPECT_EQ(round_half_up(120.48), 120);
   EXPECT_EQ(round_half_up(179.96), 180);
+  // Beyond 64 bits, the nearest 64-bit value: the conversion itself was undefined (a box of
+  // the odometer or the EEPROM holding "1e300").
+  EXPECT_EQ(round_half_up(1e300), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(round_half_up(-1e300), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(round_half_up(std::nan("")), 0);
 }
 
 TEST(Numbers, ValReadsTheLeadingNumberAndParseNumberTheWholeText) {
@@ -102,6 +119,41 @@ TEST(Inpout, AttenteRunsEventsAndLastsAtLeastTheTime) {
   attente(loop, 200);
   EXPECT_GT(loop.uptime_ms() - t0, 200);
   EXPECT_EQ(ran, 2);
+}
+
+// ------------------------------------------------------------------ Windows command lines
+
+TEST(WindowsCommandWord, QuotesWhatTheCRuntimeWouldSplitOrUnescape) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain.mid", "plain.mid"},
+      {"", "\"\""},
+      {"Été à l'église.mid", "\"Été à l'église.mid\""},
+      {"C:\\Program Files\\", "\"C:\\Program Files\\\\\""},
+      {"a\\b", "a\\b"},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"x\\\" & calc", "\"x\\\\\\\" & calc\""},
+      {"tab\there", "\"tab\there\""},
+  };
+  for (const auto& [text, word] : cases) EXPECT_EQ(windows_command_word(text), word) << text;
+#ifdef _WIN32
+  // What Windows itself reads back from the words joined by blanks.
+  std::string line = "prog";
+  for (const auto& c : cases) line += " " + c.second;
+  std::wstring wline(line.size() * 2 + 1, L'\0');
+  wline.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), wline.data(),
+                          static_cast<int>(wline.size()))));
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(wline.c_str(), &count);
+  ASSERT_NE(argv, nullptr);
+  ASSERT_EQ(count, static_cast<int>(std::size(cases)) + 1);
+  for (int i = 1; i < count; ++i) {
+    char out[256];
+    const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, out, sizeof out, nullptr, nullptr);
+    EXPECT_EQ(std::string(out, static_cast<std::size_t>(n > 0 ? n - 1 : 0)), cases[i - 1].first);
+  }
+  LocalFree(argv);
+#endif
 }
 
 }  // namespace

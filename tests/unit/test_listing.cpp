@@ -229,6 +229,55 @@ TEST(ListingTiming, ConductorTempoChangesApplyToLaterTracksAndTheirTempoEventsAr
                                       "NOOF 0002000 001440 00001 00060"}));
 }
 
+TEST(ListingTiming, FilesTimedInFramesKeepAFixedTickWhateverTheTempo) {
+  struct Case {
+    const char* what;
+    int division;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"25 frames of 40 ticks: 1 ms",
+       0xE728,
+       {"TEMP 0003600 003600 0250000", "NOTE 0002400 004800 00001 00060 02400 00100 C3",
+        "NOOF 0004800 004800 00001 00060"}},
+      {"30 frames of 80 ticks",
+       0xE250,
+       {"TEMP 0001500 003600 0250000", "NOTE 0001000 004800 00001 00060 01000 00100 C3",
+        "NOOF 0002000 004800 00001 00060"}},
+      {"29.97 frames of 100 ticks",
+       0xE364,
+       {"TEMP 0001201 003600 0250000", "NOTE 0000801 004800 00001 00060 00801 00100 C3",
+        "NOOF 0001602 004800 00001 00060"}},
+  };
+  // A note's line is written at its end, with the tick of its end.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TrackBuilder t;
+    t.note_on(2400, 1, 60).tempo(1200, 250000).note_off(1200, 1, 60).end();
+    EXPECT_EQ(events_of(convert(smf(0, c.division, {t}))), c.lines);
+  }
+}
+
+TEST(ListingFiles, ARiffMidiFileIsReadFromItsDataChunk) {
+  TrackBuilder t;
+  t.note_on(480, 1, 60).note_off(480, 1, 60).end();
+  const std::string plain = smf(0, 480, {t});
+  const auto le32 = [](std::size_t v) {
+    return bytes({static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                  static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 24) & 0xFF)});
+  };
+  // An odd-length chunk first: chunks are padded to an even length.
+  const std::string info = "LIST" + le32(3) + "abc" + std::string(1, '\0');
+  const std::string body = "RMID" + info + "data" + le32(plain.size()) + plain;
+  const std::string rmid = "RIFF" + le32(body.size()) + body;
+  const auto r = convert(rmid);
+  EXPECT_EQ(r.end, ListingEnd::completed);
+  EXPECT_EQ(lines_of(r), lines_of(convert(plain)));
+  // Without its data chunk it is not a MIDI file.
+  const std::string empty_body = "RMID" + info;
+  EXPECT_EQ(convert("RIFF" + le32(empty_body.size()) + empty_body).code_erreur_midi, 5);
+}
+
 TEST(ListingTiming, NoteAcrossTempoChangesInTheSameTrack) {
   TrackBuilder t;
   t.note_on(480, 1, 60)
@@ -728,7 +777,8 @@ TEST(ListingAbnormal, FilesThatCannotBeConvertedEndWithoutClosingLines) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"time-code division", smf_header(0, 1, 0xE728) + track, {}},
+      {"time code of 23 frames a second", smf_header(0, 1, 0xE928) + track, {}},
+      {"time code of 0 ticks a frame", smf_header(0, 1, 0xE700) + track, {}},
       {"division 0", smf_header(0, 1, 0) + track, {}},
       {"format 32768", smf_header(0x8000, 1, 480) + track, {}},
       {"format 3", smf_header(3, 1, 480) + track, {}},

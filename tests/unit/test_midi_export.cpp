@@ -8,6 +8,7 @@
 #include "midi/export.h"
 #include "midi/listing.h"
 #include "score/card_image.h"
+#include "score/road.h"
 #include "score/scales.h"
 #include "tests/support/fakes.h"
 #include "tests/support/midi_builder.h"
@@ -244,7 +245,7 @@ Prepared prepare_and_export(const std::filesystem::path& tune, const std::filesy
   Prepared p{f.Liste_tran, f.table_notes,
              score::record_layout(f.mode42.value(), f.Option32.value(), f.mode_demo),
              f.last_failure};
-  if (!out.empty()) {
+  if (!out.empty() && p.failure.empty()) {
     rig.dialogs.paths.push_back(out.string());
     f.Sauve_midi.click();
     EXPECT_EQ(rig.dialogs.messages,
@@ -276,6 +277,14 @@ TEST(MidiExportFiles, ReadBackByMidicsvMidoAndOurReader) {
     for (const auto& [what, setup] : setups) {
       const auto out = dir.path() / ("export-" + std::to_string(n++) + ".mid");
       const Prepared p = prepare_and_export(tune, out, setup);
+      if (p.failure == score::no_note_message(tune.string())) {
+        // Two of the shared tunes have drums shorter than a tick only: nothing is kept of
+        // channel 10, so there is no image and nothing to export.
+        EXPECT_EQ(std::string(what), "percussion") << tune;
+        EXPECT_TRUE(p.records.empty()) << tune;
+        EXPECT_FALSE(std::filesystem::exists(out)) << tune;
+        continue;
+      }
       ASSERT_EQ(p.failure, "") << tune << " " << what;
       EXPECT_EQ(midicsv_events(out, dir.path()), changes_of(p.records, p.layout, p.table))
           << tune << " " << what;

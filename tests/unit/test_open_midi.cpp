@@ -1,6 +1,8 @@
 // "Ouvrir fichier Midi...": the whole run from the file dialog to the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/fakes.h"
 #include "tests/support/midi_builder.h"
 
@@ -94,13 +96,27 @@ TEST_F(OpenMidi, FailuresAreReportedAndThePointerRestored) {
     std::string bytes;
     std::string message;
   } cases[] = {
-      {"time-code division", [](Form1&) {}, test::smf_header(0, 1, 0xE728),
+      {"time-code division", [](Form1&) {}, test::smf_header(0, 1, 0xE928),
        "Traitement interrompu : Fichier midi non traitable : division temporelle en codes SMPTE "
-       "(non prise en charge)"},
+       "non valide"},
       {"speed not a number", [](Form1& g) { g.vitesse.set_text("vite"); }, simple_tune(),
        "Traitement interrompu : La vitesse ne contient pas un nombre : \"vite\""},
       {"zero step", [](Form1& g) { g.Pas_ech.set_text("0"); }, simple_tune(),
        "Traitement interrompu : Le pas d'échantillonnage ne peut pas être nul"},
+      // Out of their ranges, speed and step are refused before the file is blamed for
+      // giving no note.
+      {"speed 0", [](Form1& g) { g.vitesse.set_text("0"); }, simple_tune(),
+       "Traitement interrompu : La vitesse doit être de 1 à 1000 mm/s, lu : 0"},
+      {"negative step", [](Form1& g) { g.Pas_ech.set_text("-1"); }, simple_tune(),
+       "Traitement interrompu : Le pas d'échantillonnage doit être de 0.01 à 100 mm, lu : -1"},
+      {"ticks of 0.5 ms",
+       [](Form1& g) {
+         g.vitesse.set_text("1000");
+         g.Pas_ech.set_text("0.5");
+       },
+       simple_tune(),
+       "Traitement interrompu : Vitesse 1000 mm/s et pas 0.5 mm : 2000 pas par seconde, il en "
+       "faut de 1 à 1000"},
       {"missing file", [](Form1&) {}, "", ""},
   };
   for (auto& c : cases) {
@@ -116,6 +132,47 @@ TEST_F(OpenMidi, FailuresAreReportedAndThePointerRestored) {
     EXPECT_EQ(r.message_lines().back(), c.message) << c.what;
     EXPECT_FALSE(r.dialogs.busy) << c.what;
     EXPECT_FALSE(g.recharger_fichier) << c.what;
+  }
+}
+
+TEST_F(OpenMidi, NothingToKeepStopsTheRoadAsOnTheCommandLine) {
+  // No note at all; notes only on channels that are not ticked (the time-origin note the
+  // extraction adds is not one of the file's); a file cut before its first note ends, with a
+  // channel ticked. None leaves an image, and the window says what the command line says.
+  TrackBuilder silent;
+  silent.tempo(0, 500000).end(480);
+  // The header, the track's head and its first note-on, then two bytes of its note-off.
+  const std::string cut = simple_tune().substr(0, 14 + 8 + 4 + 2);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool tick_channel_5;
+    bool incomplete;
+  } cases[] = {
+      {"no note", smf(0, 480, {silent}), false, false},
+      {"notes on other channels", simple_tune(), true, false},
+      {"cut before the first note", cut, true, true},
+  };
+  for (const Case& c : cases) {
+    test::Rig r;
+    Form1& g = r.start();
+    if (c.tick_channel_5) g.Midi_channel(4).set_value(true);
+    const auto p = r.dir.path() / "rien.mid";
+    test::write_file(p, c.bytes);
+    r.dialogs.paths.push_back(p.string());
+    g.Ouvre_midi.click();
+    const auto m = r.message_lines();
+    EXPECT_EQ(m.back(),
+              "Traitement interrompu : Aucune note retenue dans ce fichier : " + p.string())
+        << c.what;
+    const bool told_incomplete = std::any_of(m.begin(), m.end(), [](const std::string& l) {
+      return l.rfind("Fichier MIDI incomplet ou corrompu : ", 0) == 0;
+    });
+    EXPECT_EQ(told_incomplete, c.incomplete) << c.what;
+    EXPECT_TRUE(g.Liste1.empty()) << c.what;
+    EXPECT_TRUE(g.Liste_tran.empty()) << c.what;
+    EXPECT_FALSE(g.state.image.present) << c.what;
+    EXPECT_FALSE(g.programmer.enabled()) << c.what;
   }
 }
 

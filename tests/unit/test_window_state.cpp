@@ -467,7 +467,7 @@ TEST_F(MainWindowState, AFileWithNothingToKeepLeavesNoImage) {
   } cases[] = {
       {"empty file", "", std::string(midi::kMsgNotMidi)},
       {"not MIDI", "RIFF....WAVEfmt ", std::string(midi::kMsgNotMidi)},
-      {"no note", tune_of(0), "Aucune note à garder"},
+      {"no note", tune_of(0), std::string(score::kMsgNoNote)},
   };
   for (const Case& c : cases) {
     BoardRig r;
