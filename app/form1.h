@@ -423,9 +423,12 @@ class Form1 {
   void activity_ended();
   // The inputs of the card image as the boxes hold them now.
   ImageInputs image_inputs() const;
-  // The image in Liste_tran was made from other inputs than the boxes now hold. The inputs are
-  // gathered only when there is an image (the state asks on every change of a box).
-  bool card_image_stale() const { return state.image.present && state.stale(image_inputs()); }
+  // The image in Liste_tran (or the last read of the MIDI file, when it gave none) was made
+  // from other inputs than the boxes now hold. The inputs are gathered only when there is
+  // something to compare them with (the state asks on every change of a box).
+  bool card_image_stale() const {
+    return (state.image.present || state.midi_file_read) && state.stale(image_inputs());
+  }
   // Liste_tran now holds the image made from the boxes as they are (no image when it holds no
   // record). programmable: the builder's rule.
   void card_image_made(ImageSource source, bool programmable);
