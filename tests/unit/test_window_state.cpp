@@ -626,6 +626,33 @@ TEST_F(MainWindowState, AFailedReloadIsOfferedAgainOnceAnInputChanges) {
   EXPECT_EQ(b.card().piece('A')->count, static_cast<int>(f->Liste_tran.size()));
 }
 
+// Settings that cannot be written (a read-only disk) do not stop a read: it is said, the file
+// is read all the same, and the next "Ouvrir fichier Midi..." asks for a file again rather
+// than reloading the last one.
+TEST_F(MainWindowState, SettingsThatCannotBeWrittenStopNoRead) {
+  b.rig.settings.refuse_saves = "support en lecture seule";
+  const std::string said = std::string(kMsgSettingsNotSaved) + "support en lecture seule";
+  open(tune);
+  ASSERT_FALSE(f->Liste_tran.empty());
+  EXPECT_EQ(test::count_of(b.message_lines(), said), 1);
+  const auto at_60 = f->Liste_tran;
+  f->vitesse.set_text("30");
+  ASSERT_EQ(f->programmer.caption(), "Rafraichir");
+  f->programmer.click();  // the reload
+  EXPECT_NE(f->Liste_tran, at_60);
+  EXPECT_EQ(f->programmer.caption(), "Programmer");
+  EXPECT_TRUE(f->programmer.enabled());
+  EXPECT_FALSE(f->recharger_fichier);
+  EXPECT_EQ(f->last_failure, "");
+  // A new open asks for the file: another tune is read.
+  const auto other = b.rig.dir.path() / "Polka.mid";
+  test::write_file(other, tune_of(9));
+  open(other);
+  EXPECT_TRUE(b.rig.dialogs.paths.empty());
+  EXPECT_EQ(f->chemin_midi, other.string());
+  EXPECT_FALSE(b.rig.dialogs.busy);
+}
+
 // Cancelling the file dialog keeps the file the image came from: "Rafraichir" reads it again.
 TEST_F(MainWindowState, ACancelledOpenKeepsTheFileToReload) {
   open(tune);
