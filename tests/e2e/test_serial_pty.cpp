@@ -168,6 +168,12 @@ TEST_F(SerialPty, WindowCommandLineChoosesTheSerialPort) {
   ASSERT_TRUE(window.waitForFinished(30000));
   EXPECT_EQ(window.exitCode(), 2);
   EXPECT_EQ(window.readAllStandardError().toStdString(), refusal + "\n");
+  // The board on a pseudo-terminal refuses it the same way.
+  QProcess board;
+  board.start(test::kBoardTool, {"--card", QString::fromStdString(read_only.string())});
+  ASSERT_TRUE(board.waitForFinished(30000));
+  EXPECT_EQ(board.exitCode(), 2);
+  EXPECT_EQ(board.readAllStandardError().toStdString(), refusal + "\n");
   EXPECT_EQ(test::read_file(read_only), std::string(32768, '\xFF'));
 }
 
