@@ -70,6 +70,7 @@ class WindowPrompts : public WindowAnswers<board::Prompts> {
   using WindowAnswers::WindowAnswers;
   void progress_start(std::int64_t total) override {
     started = true;
+    f_.state.progress_shown = true;
     f_.gauge1.set_max(total);
     f_.gauge1.set_value(0);
     f_.gauge1.repaint();
@@ -182,6 +183,7 @@ bool read_titles(Form1& f) {
 }
 
 void Form1::lit_titres() {
+  ActivityScope reading(*this, Activity::reading_card);
   run_exchange([this] { read_titles(*this); });
 }
 
@@ -234,24 +236,30 @@ board::ProgramOutcome program_piece_now(Form1& f) {
   WindowPrompts prompts(f);
   f.lignes_par_bloc = rq.demo ? 1 : rq.layout == score::RecordLayout::notes42 ? 10 : 14;
   board::ProgramResult r;
+  // Once the transfer has begun, a run that stops leaves no whole piece on the card: said in
+  // the messages and the log, whatever stopped it.
+  const auto say_incomplete = [&] {
+    if (!prompts.started) return;
+    const std::string m = std::string(board::kMsgIncompletePiece) + (rq.demo     ? "démo"
+                                                                     : rq.slot_a ? "A"
+                                                                                 : "B");
+    f.append_message(m);
+    f.write_log({m});
+  };
   try {
     r = board::program_piece(*f.link, rq, prompts);
   } catch (const board::BoardFailure& e) {
-    f.Timer1.set_enabled(false);
-    f.link->end_text();
     f.ports.dialogs.set_busy(false);
-    if (prompts.started) {
-      // The transfer had begun: what is on the card now is not a whole piece.
-      const std::string m = std::string(board::kMsgIncompletePiece) + (rq.demo     ? "démo"
-                                                                       : rq.slot_a ? "A"
-                                                                                   : "B");
-      f.append_message(m);
-      f.write_log({m});
-    }
+    say_incomplete();
     f.last_failure = e.what();
     f.append_message(e.what());
     f.msg_variable.set_text(kMsgSelect);
     return ProgramOutcome::failed;
+  } catch (const std::exception&) {
+    // Not the board's: the guard around the command says it. The activity's end stops the
+    // status line, the gauge and the countdown.
+    say_incomplete();
+    throw;
   }
   f.titres = r.titres;
 
@@ -269,8 +277,10 @@ board::ProgramOutcome program_piece_now(Form1& f) {
       break;
   }
 
+  // The result: the gauge full, nothing left to wait.
   f.gauge1.set_value(static_cast<std::int64_t>(rq.records.size()));
   f.Text1.set_text("0");
+  f.state.progress_shown = false;
   f.msg_variable.set_text(board::kMsgProgrammed);
   if (rq.demo) {
     if (f.option32_avant_demo) f.Option32.set_value(true);
@@ -279,7 +289,6 @@ board::ProgramOutcome program_piece_now(Form1& f) {
   }
   f.link->reponse_7 = false;
   f.append_message(f.msg_variable.text());
-  f.Timer1.set_enabled(false);
   return ProgramOutcome::programmed;
 }
 
@@ -287,20 +296,28 @@ board::ProgramOutcome program_piece_now(Form1& f) {
 
 board::ProgramOutcome program_card(Form1& f) {
   using board::ProgramOutcome;
-  // The button stays enabled while a piece goes out: a second click must not start a second
-  // transfer in the middle of the first.
-  if (f.state.runs(Activity::programming)) return ProgramOutcome::busy;
-  // A stale image is never sent: the click makes it again from the file.
+  // A stale image is never sent: the click makes it again from the file (no board needed, and
+  // a transfer running meanwhile sends its own copy of the image).
   if (f.card_image_stale()) {
     f.recharger_fichier = true;
     f.Ouvre_midi_Click();
     return ProgramOutcome::reloaded;
   }
+  // One transfer at a time: the state disables the button meanwhile, and a click that comes
+  // anyway starts nothing.
+  if (f.state.runs(Activity::programming)) return ProgramOutcome::busy;
   // While the piece goes out, the state takes the other card commands and the scale boxes
   // away; its end gives them back, `programmer` by the builder's rule for the image in memory
   // then (another may have been made during the transfer).
   ActivityScope programming(f, Activity::programming);
-  const ProgramOutcome o = program_piece_now(f);
+  ProgramOutcome o = ProgramOutcome::failed;
+  try {
+    o = program_piece_now(f);
+  } catch (const std::exception&) {
+    // The second half of a copy ends with an unexpected error too.
+    f.state.copy_mode = false;
+    throw;
+  }
   // The second half of a copy ends here, whichever way.
   f.state.copy_mode = false;
   // The image has been used: "Sauver fichier Midi..." waits for the next one.
@@ -335,6 +352,7 @@ void Form1::programmer_Click() {
 }
 
 void Form1::envoie_titre() {
+  ActivityScope writing(*this, Activity::writing_title);
   run_exchange([this] { write_title(*this); });
 }
 

@@ -16,6 +16,7 @@ class WorkWindow : public WindowAnswers<board::WorkPrompts> {
  public:
   using WindowAnswers::WindowAnswers;
   void progress_start(std::int64_t total) override {
+    f_.state.progress_shown = true;
     f_.gauge1.set_max(total);
     f_.gauge1.set_value(0);
   }
@@ -40,7 +41,10 @@ board::WorkOutcome run_card_work(Form1& f, const board::WorkSpec& w) {
     if (r.outcome == WorkOutcome::no_card) f.msg_variable.set_text(kMsgSelect);
   });
   if (!ok) r.outcome = WorkOutcome::failed;
-  f.Timer1.set_enabled(false);
+  // A card erased, a test that ran to its end or to the step where the card failed: the gauge
+  // and the countdown show that result. Any other end gives them back (the activity's end).
+  if (r.outcome == WorkOutcome::finished || r.outcome == WorkOutcome::defective)
+    f.state.progress_shown = false;
   if (r.outcome == WorkOutcome::finished) {
     f.append_message(w.test ? board::kMsgCardGood : board::kMsgErased);
   } else if (r.outcome == WorkOutcome::defective) {

@@ -91,7 +91,8 @@ void Form1::port_confirmed(const std::string& text, bool again) {
 }
 
 void Form1::Label2_Click() {
-  if (link->is_open()) return;
+  // One scan at a time: the state disables "Port COM" and the port box meanwhile.
+  if (link->is_open() || state.runs(Activity::port_scan)) return;
   port.set_text("32");
   if (link->is_open()) return;  // the port box's own change found it
   std::optional<ActivityScope> scan(std::in_place, *this, Activity::port_scan);

@@ -19,6 +19,7 @@ class ReadWindow : public WindowAnswers<board::WorkPrompts> {
  public:
   using WindowAnswers::WindowAnswers;
   void progress_start(std::int64_t total) override {
+    f_.state.progress_shown = true;
     f_.gauge1.set_value(0);
     f_.gauge1.set_max(total);
     f_.gauge1.repaint();
@@ -50,7 +51,10 @@ board::ReadOutcome read_piece_back(Form1& f) {
     f.msg_variable.set_text(kMsgSelect);
     return ok ? p.outcome : ReadOutcome::failed;
   }
+  // The whole piece is read: the gauge and the countdown show it. The status line stops now,
+  // before the copy's question.
   f.Text1.set_text("0");
+  f.state.progress_shown = false;
   f.Timer1.set_enabled(false);
   f.msg_variable.set_text("");
 

@@ -157,8 +157,7 @@ bool Form1::run_exchange(const std::function<void()>& body) {
     body();
     return true;
   } catch (const board::BoardFailure& e) {
-    Timer1.set_enabled(false);
-    link->end_text();
+    // The status line, Timer1 and the link's text mode end with the command's activity.
     ports.dialogs.set_busy(false);
     last_failure = e.what();
     append_message(e.what());
@@ -193,18 +192,6 @@ void Form1::Timer1_Timer() {
     show_status_line(msg_variable.text());
     clignote = false;
   }
-}
-
-void Form1::active_menus_carte() {
-  fenetre_params.set_enabled(true);
-  Prog_demo.set_enabled(true);
-  option32N.set_enabled(true);
-}
-
-void Form1::desactive_menus_carte() {
-  fenetre_params.set_enabled(false);
-  Prog_demo.set_enabled(false);
-  option32N.set_enabled(false);
 }
 
 }  // namespace solmir

@@ -49,6 +49,10 @@ inline constexpr const char* kSection = "Startup";
 inline constexpr const char* kCaption =
     "Programmation de cartes à puces pour orgue de barbarie (v 7.0)";
 inline constexpr const char* kMsgSelect = "Sélectionner un fichier midi ou une opération carte";
+// A stale card image asked to be saved or heard.
+inline constexpr const char* kMsgStaleImage =
+    "Les réglages ont changé depuis la création du fichier carte : cliquer Rafraichir pour "
+    "recharger le même fichier midi";
 // + the reason: quitting could not write the settings.
 inline constexpr const char* kMsgSettingsNotSaved = "Réglages non enregistrés : ";
 
@@ -165,8 +169,6 @@ class Form1 {
   // the platform then ends its event loop.
   void quitter_Click();
   void Timer1_Timer();
-  void active_menus_carte();
-  void desactive_menus_carte();
   // Key-down of the main window (it sees keys before its controls). key: the upper-case
   // letter or other key code. True when the key was a shortcut: the controls do not get it.
   bool Form_KeyDown(int key, bool alt, bool shift, bool ctrl);
@@ -223,9 +225,10 @@ class Form1 {
   std::string last_failure;
   // Runs the exchange with the board of a window command. A BoardFailure (the board fell
   // silent, the link went away, the user stopped it, an unexpected answer) ends it: its message
-  // goes to the service messages (and last_failure), the status line stops, the link is back
-  // in one-character mode, the pointer normal; then false. The enables are the state's, however
-  // the command ended.
+  // goes to the service messages (and last_failure), the pointer is the normal one; then false.
+  // Run inside the command's ActivityScope, whose end stops the status line and Timer1, puts
+  // the link back in one-character mode and gives the enables from the state, however the
+  // command ended (an unexpected error too).
   bool run_exchange(const std::function<void()>& body);
   void traite_midi_Click();
   void form8_Valider_Click();
@@ -281,14 +284,13 @@ class Form1 {
 
   // ---------------------------------------------------------------- listening to the card
   // "Écouter" plays the card image as the board will (the button beside `programmer` and the
-  // entry of "Fichier"); pressed again ("Arrêter") it stops. `Son` is the organ sound, kept in
-  // the settings (key "son": its General MIDI program).
+  // entry of "Fichier"); pressed again ("Arrêter") it stops (state.listening: it plays). `Son`
+  // is the organ sound, kept in the settings (key "son": its General MIDI program).
   Button Ecouter{"Ecouter", "Écouter", "Joue l'image de la carte comme le lecteur la jouera"};
   MenuEntry Ecoute_carte{"Ecoute_carte", "Écouter la carte"};
   ComboBox Son{"Son", organ_sound_names(), "Son de l'écoute"};
   // The sound output, given by the platform; none: listening is refused with a message.
   CardPlayer* card_player = nullptr;
-  bool ecoute_en_cours = false;
   // Where the piece being heard is, in ticks of the card; nothing once it no longer plays.
   std::function<void(std::optional<std::int64_t>)> on_play_position;
   void Ecouter_Click();
@@ -415,11 +417,18 @@ class Form1 {
   // Puts on the controls what the state decides; runs after every change of the state and
   // whenever an input of the image changes.
   void apply_state();
+  // An activity ended (ActivityScope): once no exchange with the board runs any more, Timer1,
+  // the status line and the link's text mode end, and a gauge and countdown left without a
+  // result (state.progress_shown) show the image in memory again.
+  void activity_ended();
   // The inputs of the card image as the boxes hold them now.
   ImageInputs image_inputs() const;
-  // The image in Liste_tran was made from other inputs than the boxes now hold. The inputs are
-  // gathered only when there is an image (the state asks on every change of a box).
-  bool card_image_stale() const { return state.image.present && state.stale(image_inputs()); }
+  // The image in Liste_tran (or the last read of the MIDI file, when it gave none) was made
+  // from other inputs than the boxes now hold. The inputs are gathered only when there is
+  // something to compare them with (the state asks on every change of a box).
+  bool card_image_stale() const {
+    return (state.image.present || state.midi_file_read) && state.stale(image_inputs());
+  }
   // Liste_tran now holds the image made from the boxes as they are (no image when it holds no
   // record). programmable: the builder's rule.
   void card_image_made(ImageSource source, bool programmable);

@@ -1,5 +1,6 @@
 // The main window and its one state: the inputs of the card image, and the enables that the
 // state decides put on the controls.
+#include <cstdint>
 #include <string>
 
 #include "app/form1.h"
@@ -81,6 +82,8 @@ void Form1::apply_state() {
   programmer.set_caption(e.programmer_caption);
   programmer.set_enabled(e.programmer);
   Sauve_midi.set_enabled(e.Sauve_midi);
+  Ecouter.set_enabled(e.Ecouter);
+  Ecoute_carte.set_enabled(e.Ecouter);
   Infos_carte.set_enabled(e.Infos_carte);
   Effacer_carte.set_enabled(e.Effacer_carte);
   Tester_carte.set_enabled(e.Tester_carte);
@@ -119,7 +122,11 @@ void Form1::card_image_made(ImageSource source, bool programmable) {
   im.incomplete_file = false;
   im.programmable = programmable;
   im.saveable = im.present;
-  im.built_from = image_inputs();
+  // An image made by a MIDI file's read belongs to the inputs the read started with: a box
+  // changed meanwhile leaves it stale rather than taken for the boxes' image.
+  im.built_from = source == ImageSource::midi_file && state.runs(Activity::opening_midi)
+                      ? state.read_with
+                      : image_inputs();
   apply_state();
 }
 
@@ -130,13 +137,35 @@ void Form1::card_image_dropped() {
   apply_state();
 }
 
+void Form1::activity_ended() {
+  if (state.exchange_running()) return;
+  // Nothing blinks or counts down once no exchange runs, however the last one ended.
+  Timer1.set_enabled(false);
+  end_status_line();
+  link->end_text();
+  if (state.progress_shown) {
+    // Stopped before its result: the gauge and the countdown go back to the image in memory.
+    state.progress_shown = false;
+    gauge1.set_value(0);
+    Text1.set_text(state.image.present
+                       ? std::to_string(static_cast<std::int64_t>(duree_prog_estimee))
+                       : std::string());
+  }
+}
+
 ActivityScope::ActivityScope(Form1& f, Activity a) : f_(f), a_(a) {
+  if (a_ == Activity::opening_midi) {
+    // The file named by chemin_midi is read with the boxes as they are now.
+    f_.state.midi_file_read = true;
+    f_.state.read_with = f_.image_inputs();
+  }
   ++f_.state.running[static_cast<std::size_t>(a_)];
   f_.apply_state();
 }
 
 ActivityScope::~ActivityScope() {
   --f_.state.running[static_cast<std::size_t>(a_)];
+  f_.activity_ended();
   f_.apply_state();
 }
 

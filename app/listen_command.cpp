@@ -72,21 +72,22 @@ double Form1::listening_tick_seconds() const {
 }
 
 void Form1::show_listening(bool on) {
-  ecoute_en_cours = on;
+  state.listening = on;
   Ecouter.set_caption(on ? kStop : kListen);
   Ecoute_carte.set_caption(on ? kStopEntry : kListenEntry);
   if (!on && on_play_position) on_play_position(std::nullopt);
+  apply_state();
 }
 
 void Form1::stop_listening() {
-  if (!ecoute_en_cours) return;
+  if (!state.listening) return;
   if (card_player) card_player->stop();
   show_listening(false);
   append_message(kStopped);
 }
 
 void Form1::Ecouter_Click() {
-  if (ecoute_en_cours) {
+  if (state.listening) {
     stop_listening();
     return;
   }
@@ -96,6 +97,11 @@ void Form1::Ecouter_Click() {
   }
   if (Liste_tran.empty()) {
     append_message(kNoImage);
+    return;
+  }
+  if (card_image_stale()) {
+    // The boxes changed since the image was made: it is not the piece they describe.
+    append_message(kMsgStaleImage);
     return;
   }
   if (!card_player) {
@@ -115,10 +121,10 @@ void Form1::Ecouter_Click() {
     card_player->play(
         sound, son_program(),
         [this](std::int64_t t) {
-          if (ecoute_en_cours && on_play_position) on_play_position(t);
+          if (state.listening && on_play_position) on_play_position(t);
         },
         [this](const std::string& failure) {
-          if (!ecoute_en_cours) return;
+          if (!state.listening) return;
           show_listening(false);
           append_message(failure.empty() ? kEnded : failure);
         });

@@ -1,6 +1,8 @@
 // "Ouvrir fichier Midi...": the MIDI file becomes the note event list, the log gets its
 // summary, then the passes and the card image builder run.
+#include <exception>
 #include <filesystem>
+#include <utility>
 
 #include "app/form1.h"
 #include "base/failure.h"
@@ -35,11 +37,28 @@ void Form1::Ouvre_midi_Click() {
   const std::string started = score::started_text();
   duree_action_totale = 0;
   last_failure.clear();
+  // However the read ends (an unexpected error too), the pointer comes back and the next
+  // "Ouvrir fichier Midi..." asks for a file again.
+  struct ReadEnd {
+    Form1& f;
+    ~ReadEnd() {
+      f.ports.dialogs.set_busy(false);
+      f.recharger_fichier = false;
+    }
+  } read_end{*this};
   try {
-    Sauve_params_reg();
+    try {
+      Sauve_params_reg();
+    } catch (const std::exception& e) {
+      // The settings are kept for the next start only: the file is read all the same.
+      append_message(kMsgSettingsNotSaved + std::string(e.what()));
+    }
     if (!recharger_fichier) {
-      chemin_midi = ports.dialogs.open_file(kDialogTitle, kFilter, utf8_from_path(dossier_donnees));
-      if (chemin_midi.empty()) return;
+      // Cancelled, the dialog leaves the file of the image in memory as it was.
+      std::string chosen =
+          ports.dialogs.open_file(kDialogTitle, kFilter, utf8_from_path(dossier_donnees));
+      if (chosen.empty()) return;
+      chemin_midi = std::move(chosen);
     }
     ActivityScope opening(*this, Activity::opening_midi);
     ports.dialogs.set_busy(true);
@@ -124,8 +143,6 @@ void Form1::Ouvre_midi_Click() {
     append_message(score::kMsgStopped + last_failure);
     notify_image();
   }
-  ports.dialogs.set_busy(false);
-  recharger_fichier = false;
 }
 
 }  // namespace solmir

@@ -29,6 +29,12 @@ void Form1::Sauve_midi_Click() {
     ports.dialogs.message(last_failure);
     return;
   }
+  if (card_image_stale()) {
+    // Written now, the file would hold the piece of other settings than the boxes show.
+    last_failure = kMsgStaleImage;
+    ports.dialogs.message(last_failure);
+    return;
+  }
   const std::string path = ports.dialogs.save_file(kTitle, kFilter, utf8_from_path(dossier_donnees),
                                                    Titre.text() + "_VELoR.mid");
   if (path.empty()) {

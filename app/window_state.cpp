@@ -18,9 +18,13 @@ bool WindowState::exchange_running() const {
 }
 
 bool WindowState::stale(const ImageInputs& now) const {
-  // A piece read back from a card was shaped by no box: only a new image replaces it.
-  if (image.source == ImageSource::card_copy) return false;
-  return image.present && image.built_from != now;
+  if (image.present) {
+    // A piece read back from a card was shaped by no box: only a new image replaces it.
+    if (image.source == ImageSource::card_copy) return false;
+    return image.built_from != now;
+  }
+  // No image: the last read stopped on a failure. Other inputs may give one.
+  return midi_file_read && read_with != now;
 }
 
 Enables derive_enables(const WindowState& s, bool stale) {
@@ -29,25 +33,28 @@ Enables derive_enables(const WindowState& s, bool stale) {
   const bool busy = s.board_busy();
   const bool opening = s.runs(Activity::opening_midi);
   const bool uploading = s.runs(Activity::firmware_upload);
-  // Exchanges other than the transfer itself: while a piece goes out the button stays
-  // enabled (a second click is refused), any other exchange takes it away.
-  WindowState others = s;
-  others.running[static_cast<std::size_t>(Activity::programming)] = 0;
-  const bool other_busy = others.board_busy();
+  const bool scanning = s.runs(Activity::port_scan);
 
   const CardImage& im = s.image;
-  e.programmer_caption = im.present && stale ? kCaptionRefresh : kCaptionProgram;
-  // A stale image is never sent: the click reloads the file, so the button may be enabled
-  // whatever the builder said of the old image.
-  e.programmer = link && im.present && (stale || im.programmable) && !opening && !other_busy;
-  e.Sauve_midi = im.present && im.saveable && !opening && !uploading;
+  e.programmer_caption = stale ? kCaptionRefresh : kCaptionProgram;
+  if (stale) {
+    // "Rafraichir" only reads the MIDI file again: no board needed, and it may run whenever a
+    // file may be opened (also during a transfer, which sends its own copy of the image).
+    e.programmer = !opening && !uploading;
+  } else {
+    // A fresh image goes out over the link, by the builder's rule, while nothing else holds
+    // the port: during its own transfer the button is disabled too.
+    e.programmer = link && im.present && im.programmable && !opening && !busy;
+  }
+  // A stale image is neither written out nor heard as if it were the boxes' image.
+  e.Sauve_midi = im.present && im.saveable && !stale && !opening && !uploading;
+  e.Ecouter = s.listening || !stale;
   e.Infos_carte = link && !busy;
   e.Effacer_carte = link && !busy && !s.copy_mode;
   e.Tester_carte = e.Effacer_carte;
   e.Copier_carte = link && !busy && !s.copy_mode && !opening;
   e.fenetre_params = link && !busy;
-  e.Prog_demo =
-      link && !s.runs(Activity::board_settings) && !uploading && !s.runs(Activity::port_scan);
+  e.Prog_demo = link && !s.runs(Activity::board_settings) && !uploading && !scanning;
   e.option32N = link && !uploading;
   e.scale_boxes = !s.custom_scale && !s.runs(Activity::programming);
   e.Prog_atmega = !busy;
@@ -57,7 +64,8 @@ Enables derive_enables(const WindowState& s, bool stale) {
   e.traite_midi = !uploading;
   e.quitter = !uploading;
   e.apropos = !uploading;
-  e.port = !uploading;
+  // A scan writes the port it tries into the box: no second scan, no port typed meanwhile.
+  e.port = !uploading && !scanning;
   return e;
 }
 

@@ -1,7 +1,8 @@
 // The one state of the main window: what the program is doing, the card image and whether it
-// is still fresh, copy mode and the link. Every enable that depends on it, and the caption of
-// `programmer`, come from derive_enables(); Form1::apply_state() puts them on the controls after
-// every change. Nothing here reads a control: the window model hands the inputs over.
+// is still fresh, the MIDI file last read, copy mode, the link and the listening. Every enable
+// that depends on it, and the caption of `programmer`, come from derive_enables();
+// Form1::apply_state() puts them on the controls after every change. Nothing here reads a
+// control: the window model hands the inputs over.
 #pragma once
 
 #include <array>
@@ -60,15 +61,27 @@ struct WindowState {
   // A piece read back from a card waits to be programmed onto another card.
   bool copy_mode = false;
   CardImage image;
+  // The MIDI file (chemin_midi) has been read, with these inputs, whether its build gave an
+  // image or stopped on a failure: once the boxes differ, it may be read again ("Rafraichir").
+  bool midi_file_read = false;
+  ImageInputs read_with;
   // solmir.ini gave the organ's own scale: the scale boxes must not replace it.
   bool custom_scale = false;
+  // "Écouter" plays the card image.
+  bool listening = false;
+  // The gauge and the countdown show the progress of a running exchange, not yet its result:
+  // when the exchange ends without one (a failure, an unexpected error), they are given back
+  // to the image in memory.
+  bool progress_shown = false;
 
   bool runs(Activity a) const { return running[static_cast<std::size_t>(a)] > 0; }
   // Any exchange with the board (or avrdude, or the scan) holds the port now.
   bool board_busy() const;
   // An exchange with the board runs over the link (one that a stop request ends).
   bool exchange_running() const;
-  // The image was made from other inputs than `now`.
+  // The boxes (`now`) no longer hold the inputs of the last read of the MIDI file: the image
+  // was made from other inputs, or the read that gave no image was made with other inputs.
+  // A piece read back from a card is never stale.
   bool stale(const ImageInputs& now) const;
 };
 
@@ -100,16 +113,21 @@ struct Enables {
   bool traite_midi = true;
   bool quitter = true;
   bool apropos = true;
-  bool port = true;  // the port box and "Port COM" (the scan)
+  bool port = true;  // the port box and "Port COM" (the scan): not during a scan or an upload
+  // "Écouter" and its menu entry: not on a stale image (stopping is always possible).
+  bool Ecouter = true;
 
   bool operator==(const Enables&) const = default;
 };
 
-// stale: the image no longer matches the boxes (WindowState::stale).
+// stale: the boxes no longer match the last read of the MIDI file (WindowState::stale).
 Enables derive_enables(const WindowState& s, bool stale);
 
 // "An activity runs now" for as long as the object lives; the window gets its enables from the
-// state when it starts and again when it ends, however it ends.
+// state when it starts and again when it ends, however it ends. When the last exchange with the
+// board ends, what it showed ends with it: Timer1 and the status line stop, and a gauge and a
+// countdown left without a result are given back to the image in memory. Opening a MIDI file
+// records the file as read with the inputs the boxes hold at its start.
 class ActivityScope {
  public:
   ActivityScope(Form1& f, Activity a);

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "base/file_write.h"
 #include "board/virtual/board_args.h"
 
 namespace solmir::cli {
@@ -49,10 +48,7 @@ const VirtualOption kVirtualOptions[] = {
 }  // namespace
 
 void refuse_read_only_card(const std::string& option, const std::filesystem::path& card) {
-  if (is_read_only_file(card))
-    usage_error("Option " + option +
-                " : le fichier de la carte est en lecture seule, il ne sera pas remplacé : " +
-                card.string());
+  if (const auto refusal = board::virt::read_only_card_refusal(option, card)) usage_error(*refusal);
 }
 
 void declare_board(OptionSet& set, BoardChoice& b, CardUse use) {

@@ -20,7 +20,7 @@ struct SerialChoice {
 };
 
 // Throws std::invalid_argument / std::runtime_error with a French message for a bad board
-// option or card file.
+// option or card file (one that may not be written is refused).
 SerialChoice choose_serial_port(std::vector<std::string> args, EventLoop& loop);
 
 }  // namespace solmir::qt

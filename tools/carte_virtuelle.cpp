@@ -79,6 +79,12 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    // Every write to the card keeps it in its file: one that may not be written is refused
+    // before the board starts, as the window and the command line refuse it.
+    if (const auto refusal = read_only_card_refusal("--card", options.card_file)) {
+      std::cerr << *refusal << std::endl;
+      return 2;
+    }
     VirtualBoard board(std::move(options));
     solmir::tools::PseudoTerminal pty;
     std::cout << pty.device() << std::endl;

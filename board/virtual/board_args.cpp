@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/file_write.h"
 #include "base/text.h"
+#include "base/utf8_path.h"
 
 namespace solmir::board::virt {
 
@@ -165,6 +167,14 @@ BoardOptions take_board_options(std::vector<std::string>& args) {
   }
   args = std::move(rest);
   return o;
+}
+
+std::optional<std::string> read_only_card_refusal(const std::string& option,
+                                                  const std::filesystem::path& card) {
+  if (card.empty() || !is_read_only_file(card)) return std::nullopt;
+  return "Option " + option +
+         " : le fichier de la carte est en lecture seule, il ne sera pas remplacé : " +
+         utf8_from_path(card);
 }
 
 }  // namespace solmir::board::virt

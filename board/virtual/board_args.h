@@ -2,6 +2,8 @@
 // `solmir-cli ... --port virtual` and `solmir --carte-virtuelle`.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,5 +20,11 @@ const std::vector<std::string>& board_flags();
 // others in order. Pieces go on the card as A, then B, then the demo. Throws
 // std::invalid_argument with a French message for a bad value.
 BoardOptions take_board_options(std::vector<std::string>& args);
+
+// A card file that exists and may not be written: the board could not keep what is written to
+// its card, so the file is refused before the board starts. Gives the French message that
+// refuses it (option: the option that named it), or nothing when it may be used.
+std::optional<std::string> read_only_card_refusal(const std::string& option,
+                                                  const std::filesystem::path& card);
 
 }  // namespace solmir::board::virt

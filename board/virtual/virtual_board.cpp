@@ -86,7 +86,16 @@ Card& VirtualBoard::card() {
 
 void VirtualBoard::save_card() {
   if (!dirty_ || !card_ || options_.card_file.empty()) return;
-  card_->save(options_.card_file);
+  try {
+    card_->save(options_.card_file);
+  } catch (const std::exception&) {
+    // The card is what its file holds: what could not be kept there is not on the card either
+    // (the failure goes on to whoever wrote to the board).
+    const auto& file = options_.card_file;
+    card_ = std::filesystem::exists(file) ? Card::load(file) : Card(card_->size_code());
+    dirty_ = false;
+    throw;
+  }
   dirty_ = false;
 }
 

@@ -146,6 +146,35 @@ TEST_F(SerialPty, WindowCommandLineChoosesTheSerialPort) {
   EXPECT_EQ(real.rest, (std::vector<std::string>{"air.mid", "--card", "x"}));
   EXPECT_THROW(qt::choose_serial_port({"--carte-virtuelle", "--size-code", "x"}, loop),
                std::invalid_argument);
+
+  // A card file that may not be written is refused before any board starts, in French, as the
+  // command line refuses it: the window exits with status 2.
+  const auto read_only = dir.path() / "lecture seule.bin";
+  test::write_file(read_only, std::string(32768, '\xFF'));
+  std::filesystem::permissions(read_only, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  const std::string refusal =
+      "Option --card : le fichier de la carte est en lecture seule, il ne sera pas remplacé : " +
+      read_only.string();
+  try {
+    qt::choose_serial_port({"--carte-virtuelle", "--card", read_only.string()}, loop);
+    ADD_FAILURE() << "read-only card accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(e.what(), refusal);
+  }
+  QProcess window;
+  window.start(QStringLiteral(SOLMIR_BINARY_DIR "/ui/solmir"),
+               {"--carte-virtuelle", "--card", QString::fromStdString(read_only.string())});
+  ASSERT_TRUE(window.waitForFinished(30000));
+  EXPECT_EQ(window.exitCode(), 2);
+  EXPECT_EQ(window.readAllStandardError().toStdString(), refusal + "\n");
+  // The board on a pseudo-terminal refuses it the same way.
+  QProcess board;
+  board.start(test::kBoardTool, {"--card", QString::fromStdString(read_only.string())});
+  ASSERT_TRUE(board.waitForFinished(30000));
+  EXPECT_EQ(board.exitCode(), 2);
+  EXPECT_EQ(board.readAllStandardError().toStdString(), refusal + "\n");
+  EXPECT_EQ(test::read_file(read_only), std::string(32768, '\xFF'));
 }
 
 TEST_F(SerialPty, CliInfoOnThePseudoTerminal) {

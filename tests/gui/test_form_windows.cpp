@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "board/virtual/virtual_serial_port.h"
 #include "tests/gui/gui_rig.h"
 #include "ui/bindings.h"
 #include "ui/form_windows.h"
@@ -23,11 +24,12 @@ namespace solmir::test {
 namespace {
 
 TEST(Form2Window, EditsGoToTheNoteBoxesAtOnceAndValiderSaves) {
-  GuiRig rig;
+  // "Notes optionnelles..." is a board menu: a board on the link enables it.
+  GuiRig rig(
+      [](EventLoop& loop) { return std::make_unique<board::virt::VirtualSerialPort>(loop); });
   ui::MainWindow& w = rig.start();
   Form1& f = *rig.form;
   f.note31.set_text("62");
-  f.active_menus_carte();
   rig.find<QAction>("option32N")->trigger();
   QWidget* dialog = w.form2_window();
   ASSERT_TRUE(dialog->isVisible());

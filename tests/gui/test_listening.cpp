@@ -99,7 +99,7 @@ TEST(Listening, RefusedWithAFrenchMessageAndEveryButtonAsItWas) {
         QTest::mouseClick(listen, Qt::LeftButton);
       EXPECT_EQ(rig.shown_messages().back(), c.message);
       EXPECT_EQ(controls_of(&w), before);
-      EXPECT_FALSE(rig.form->ecoute_en_cours);
+      EXPECT_FALSE(rig.form->state.listening);
     }
     operation.reset();
   }
@@ -127,7 +127,7 @@ TEST(Listening, PlaysThroughADriverAndStopsWhenAskedTheCursorFollowing) {
   QTest::mouseClick(listen, Qt::LeftButton);
   EXPECT_EQ(text_of(listen->text()), "Écouter");
   EXPECT_EQ(rig.shown_messages().back(), "Écoute arrêtée");
-  EXPECT_FALSE(f.ecoute_en_cours);
+  EXPECT_FALSE(f.state.listening);
   ASSERT_FALSE(cursor.empty());
   EXPECT_EQ(cursor.back(), std::nullopt);  // the cursor goes away
   QDir::setCurrent(was);

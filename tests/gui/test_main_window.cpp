@@ -21,6 +21,7 @@
 
 #include "base/failure.h"
 #include "base/inpout.h"
+#include "board/virtual/virtual_serial_port.h"
 #include "qtport/qt_environment.h"
 #include "qtport/qt_event_loop.h"
 #include "score/scales.h"
@@ -318,7 +319,8 @@ TEST(MainWindow, EveryControlHasItsWidgetAndMirrorsItsState) {
 }
 
 TEST(MainWindow, TheMenusHoldEveryEntryWithItsCaption) {
-  GuiRig rig;
+  GuiRig rig(
+      [](EventLoop& loop) { return std::make_unique<board::virt::VirtualSerialPort>(loop); });
   ui::MainWindow& w = rig.start();
   Form1& f = *rig.form;
   const std::vector<std::string> fichier = {"Ouvrir fichier Midi...",
@@ -349,11 +351,11 @@ TEST(MainWindow, TheMenusHoldEveryEntryWithItsCaption) {
                                       "Nano (nouveau bootloader 01-2018)"}));
   EXPECT_EQ(text_of(rig.find<QAction>("apropos")->text()), "&?");
 
-  // The board's menus follow the link state.
-  f.active_menus_carte();
+  // The board's menus follow the link state: open at start-up, then the board goes away.
+  ASSERT_TRUE(f.link->is_open());
   for (const char* name : {"fenetre_params", "Prog_demo", "option32N"})
     EXPECT_TRUE(rig.find<QAction>(name)->isEnabled()) << name;
-  f.desactive_menus_carte();
+  f.device_removal(f.open_port_name);
   for (const char* name : {"fenetre_params", "Prog_demo", "option32N"})
     EXPECT_FALSE(rig.find<QAction>(name)->isEnabled()) << name;
   // A disabled entry does nothing when triggered.

@@ -465,18 +465,21 @@ TEST(Programming, OneTransferAtATimeAndNoOtherCardCommand) {
   put_image(f, sample_image(RecordLayout::notes29, 200), RecordLayout::notes29);
   bool probed = false;
   bool others_disabled = false;
+  board::ProgramOutcome second = board::ProgramOutcome::programmed;
   b.rig.loop.post(200, [&] {
     probed = true;
     others_disabled = !f.Infos_carte.enabled() && !f.Effacer_carte.enabled() &&
                       !f.Tester_carte.enabled() && !f.Copier_carte.enabled() &&
                       !f.fenetre_params.enabled() && !f.mode42.enabled();
-    EXPECT_TRUE(f.programmer.enabled());
+    // The transfer holds the port: the button is disabled, and a click that comes anyway
+    // (the model asked directly) starts nothing.
+    EXPECT_FALSE(f.programmer.enabled());
     EXPECT_TRUE(f.Timer1.enabled());
-    // A second click while the piece goes out.
-    f.programmer.click();
+    second = program_card(f);
   });
   f.programmer.click();
   ASSERT_TRUE(probed);
+  EXPECT_EQ(second, board::ProgramOutcome::busy);
   EXPECT_TRUE(others_disabled);
   EXPECT_EQ(test::count_of(b.board().lines(), "PRACP"), 1);
   EXPECT_EQ(test::count_of(b.message_lines(), board::kMsgProgrammed), 1);

@@ -21,7 +21,7 @@ TEST(Listening, WithoutASoundOutputItSaysSoAndChangesNothing) {
   const auto records = f.Liste_tran;
   f.Ecouter.click();
   EXPECT_EQ(rig.message_lines().back(), "Écoute impossible : aucune sortie son dans ce programme");
-  EXPECT_FALSE(f.ecoute_en_cours);
+  EXPECT_FALSE(f.state.listening);
   EXPECT_EQ(f.Ecouter.caption(), "Écouter");
   EXPECT_EQ(f.Ecoute_carte.caption(), "Écouter la carte");
   EXPECT_EQ(f.Liste_tran, records);

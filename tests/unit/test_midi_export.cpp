@@ -399,6 +399,8 @@ TEST_F(SaveMidi, WritesTheFileUnderTheChosenName) {
 TEST_F(SaveMidi, TheDemoPieceIsReadInItsOwnLayout) {
   f->Prog_demo_Click();
   f->Option32.set_value(true);
+  // The image is the demo's (one made before is stale now, and never saved).
+  f->card_image_made(ImageSource::midi_file, true);
   const auto out = rig.dir.path() / "demo.mid";
   rig.dialogs.paths.push_back(out.string());
   f->Sauve_midi.click();

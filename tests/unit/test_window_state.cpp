@@ -3,11 +3,15 @@
 // another piece is prepared, a MIDI file that cannot be read whole or holds no note).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 
+#include "base/inpout.h"
 #include "board/commands.h"
 #include "board/programming.h"
+#include "board/virtual/card.h"
 #include "midi/listing.h"
 #include "score/road.h"
 #include "tests/support/board_rig.h"
@@ -59,6 +63,8 @@ TEST(WindowStateDerivation, EachStateGivesItsEnablesAndCaption) {
   custom.custom_scale = true;
   WindowState unsaveable = with_image(with_link({}));
   unsaveable.image.saveable = false;
+  WindowState no_image_read;
+  no_image_read.midi_file_read = true;
   const DeriveCase cases[] = {
       {"nothing",
        {},
@@ -72,10 +78,11 @@ TEST(WindowStateDerivation, EachStateGivesItsEnablesAndCaption) {
        with_image(with_link({})),
        false,
        {true, P, true, true, true, true, true, true, true, true, true}},
+      // A stale image is never saved; "Rafraichir" reads the file again.
       {"link, stale image",
        with_image(with_link({})),
        true,
-       {true, R, true, true, true, true, true, true, true, true, true}},
+       {true, R, false, true, true, true, true, true, true, true, true}},
       {"demo too long",
        with_image(with_link({}), false),
        false,
@@ -83,23 +90,38 @@ TEST(WindowStateDerivation, EachStateGivesItsEnablesAndCaption) {
       {"demo too long, inputs changed since: the click reloads",
        with_image(with_link({}), false),
        true,
-       {true, R, true, true, true, true, true, true, true, true, true}},
+       {true, R, false, true, true, true, true, true, true, true, true}},
       {"image without link",
        with_image({}),
        false,
        {false, P, true, false, false, false, false, false, false, false, true}},
+      // Reading the file again needs no board.
       {"stale image without link",
        with_image({}),
        true,
-       {false, R, true, false, false, false, false, false, false, false, true}},
+       {true, R, false, false, false, false, false, false, false, false, true}},
+      {"a read that gave no image",
+       no_image_read,
+       false,
+       {false, P, false, false, false, false, false, false, false, false, true}},
+      {"a read that gave no image, inputs changed since",
+       no_image_read,
+       true,
+       {true, R, false, false, false, false, false, false, false, false, true}},
       {"image already programmed",
        unsaveable,
        false,
        {true, P, false, true, true, true, true, true, true, true, true}},
+      // The transfer holds the port: "Programmer" is disabled until it ends.
       {"programming",
        with_image(with_link(running({Activity::programming}))),
        false,
-       {true, P, true, false, false, false, false, false, true, true, false}},
+       {false, P, true, false, false, false, false, false, true, true, false}},
+      // The transfer sends its own copy of the image: the file may be read again meanwhile.
+      {"programming, inputs changed since",
+       with_image(with_link(running({Activity::programming}))),
+       true,
+       {true, R, false, false, false, false, false, false, true, true, false}},
       {"programming, a MIDI file opened meanwhile",
        with_image(with_link(running({Activity::programming, Activity::opening_midi}))),
        false,
@@ -140,6 +162,14 @@ TEST(WindowStateDerivation, EachStateGivesItsEnablesAndCaption) {
        with_image(with_link(running({Activity::opening_midi}))),
        false,
        {false, P, false, true, true, true, false, true, true, true, true}},
+      {"opening a MIDI file, inputs changed since",
+       with_image(with_link(running({Activity::opening_midi}))),
+       true,
+       {false, R, false, true, true, true, false, true, true, true, true}},
+      {"firmware upload, inputs changed since",
+       with_image(running({Activity::firmware_upload})),
+       true,
+       {false, R, false, false, false, false, false, false, false, false, true}},
       {"custom scale",
        custom,
        false,
@@ -194,9 +224,10 @@ TEST(WindowStateDerivation, TheBoardSettingsAndTheUploadFollowTheActivity) {
       {"firmware upload",
        running({Activity::firmware_upload}),
        {false, false, false, false, false, false, false, false}},
+      // No second scan, no port typed while the scan writes the box.
       {"port scan",
        running({Activity::port_scan}),
-       {false, false, false, true, true, true, true, true}},
+       {false, false, false, true, true, true, true, false}},
       {"opening a MIDI file",
        with_link(running({Activity::opening_midi})),
        {true, true, true, true, true, true, true, true}},
@@ -217,6 +248,39 @@ TEST(WindowStateDerivation, StaleOnlyWithAnImageMadeFromOtherInputs) {
   s.image.built_from = a;
   EXPECT_FALSE(s.stale(a));
   EXPECT_TRUE(s.stale(b));
+}
+
+// A read of the MIDI file that stopped on a failure is remembered with its inputs: other
+// inputs may give an image, so the file may be read again. A piece read from a card never is.
+TEST(WindowStateDerivation, AFailedReadIsStaleOnceTheInputsDiffer) {
+  const ImageInputs zero{{"vitesse", "0"}}, sixty{{"vitesse", "60"}};
+  WindowState s;
+  s.midi_file_read = true;
+  s.read_with = zero;
+  EXPECT_FALSE(s.stale(zero));
+  EXPECT_TRUE(s.stale(sixty));
+  s.image.present = true;
+  s.image.source = ImageSource::card_copy;
+  EXPECT_FALSE(s.stale(sixty));
+}
+
+// "Écouter" plays nothing stale, and stops whatever the boxes hold.
+TEST(WindowStateDerivation, ListeningFollowsTheFreshnessOfTheImage) {
+  struct Row {
+    const char* name;
+    bool listening;
+    bool stale;
+    bool enabled;
+  } rows[] = {
+      {"fresh", false, false, true},
+      {"stale", false, true, false},
+      {"playing, turned stale: it can be stopped", true, true, true},
+  };
+  for (const Row& r : rows) {
+    WindowState s = with_image(with_link({}));
+    s.listening = r.listening;
+    EXPECT_EQ(derive_enables(s, r.stale).Ecouter, r.enabled) << r.name;
+  }
 }
 
 // ---------------------------------------------------------------- the window
@@ -461,6 +525,250 @@ TEST_F(MainWindowState, LosingTheLinkAndFindingItAgainKeepsTheImageProgrammable)
   EXPECT_TRUE(f->state.link_open);
   EXPECT_EQ(f->Shape1.color(), kGreen);
   EXPECT_TRUE(f->programmer.enabled());
+}
+
+// Without a board a stale image is neither saved nor heard, and "Rafraichir" reads the file
+// again all the same: reading needs no board, only programming does.
+TEST(MainWindowStateWithoutBoard, AStaleImageIsRefreshedNeitherSavedNorHeard) {
+  test::Rig fresh_rig;
+  Form1& fresh = fresh_rig.start();
+  const auto tune = fresh_rig.dir.path() / "Valse.mid";
+  test::write_file(tune, tune_of(8));
+  fresh.vitesse.set_text("120");
+  fresh_rig.dialogs.paths.push_back(tune.string());
+  fresh.Ouvre_midi.click();
+  const auto at_120 = fresh.Liste_tran;
+
+  test::Rig rig;
+  Form1& f = rig.start();
+  ASSERT_FALSE(f.link->is_open());
+  rig.dialogs.paths.push_back(tune.string());
+  f.Ouvre_midi.click();
+  const auto at_60 = f.Liste_tran;
+  ASSERT_NE(at_60, at_120);
+  ASSERT_TRUE(f.Sauve_midi.enabled());
+  ASSERT_FALSE(f.programmer.enabled());  // a fresh image needs the board
+
+  f.vitesse.set_text("120");
+  EXPECT_EQ(f.programmer.caption(), "Rafraichir");
+  EXPECT_TRUE(f.programmer.enabled());
+  EXPECT_FALSE(f.Sauve_midi.enabled());
+  EXPECT_FALSE(f.Ecouter.enabled());
+  EXPECT_FALSE(f.Ecoute_carte.enabled());
+  // Asked anyway (the command line and the shortcuts ask the model directly): refused, said.
+  const auto out = rig.dir.path() / "sortie.mid";
+  rig.dialogs.paths.push_back(out.string());
+  f.Sauve_midi_Click();
+  EXPECT_FALSE(std::filesystem::exists(out));
+  ASSERT_EQ(rig.dialogs.messages.size(), 1u);
+  EXPECT_NE(rig.dialogs.messages[0].find("Rafraichir"), std::string::npos);
+  rig.dialogs.paths.clear();
+  f.Ecouter_Click();
+  EXPECT_NE(rig.message_lines().back().find("Rafraichir"), std::string::npos);
+
+  f.programmer.click();
+  EXPECT_EQ(f.Liste_tran, at_120);
+  EXPECT_EQ(f.programmer.caption(), "Programmer");
+  EXPECT_FALSE(f.programmer.enabled());
+  EXPECT_TRUE(f.Sauve_midi.enabled());
+  EXPECT_TRUE(f.Ecouter.enabled());
+  rig.dialogs.paths.push_back(out.string());
+  f.Sauve_midi_Click();
+  EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+// A reload that gives no image leaves the file known: any change of an input offers it again,
+// and the road goes on from there.
+TEST_F(MainWindowState, AFailedReloadIsOfferedAgainOnceAnInputChanges) {
+  struct Case {
+    const char* what;
+    std::function<void(Form1&)> change;
+  } cases[] = {
+      {"speed back to 60", [](Form1& g) { g.vitesse.set_text("60"); }},
+      {"a channel ticked", [](Form1& g) { g.Midi_channel(0).set_value(true); }},
+      {"a transposition", [](Form1& g) { g.Transposition.set_text("2"); }},
+  };
+  for (const Case& c : cases) {
+    BoardRig r;
+    Form1& g = r.start();
+    const auto p = r.rig.dir.path() / "Valse.mid";
+    test::write_file(p, tune_of(4));
+    r.rig.dialogs.paths.push_back(p.string());
+    g.Ouvre_midi.click();
+    g.vitesse.set_text("0");
+    ASSERT_EQ(g.programmer.caption(), "Rafraichir") << c.what;
+    g.programmer.click();
+    ASSERT_TRUE(g.Liste_tran.empty()) << c.what;
+    EXPECT_EQ(r.message_lines().back().rfind(score::kMsgStopped, 0), 0u) << c.what;
+    // Nothing to program; the same inputs would fail the same way.
+    EXPECT_FALSE(g.programmer.enabled()) << c.what;
+    EXPECT_EQ(g.programmer.caption(), "Programmer") << c.what;
+
+    c.change(g);
+    EXPECT_EQ(g.programmer.caption(), "Rafraichir") << c.what;
+    EXPECT_TRUE(g.programmer.enabled()) << c.what;
+    const auto reads = test::count_of(r.message_lines(), score::kMsgDisassembly);
+    g.programmer.click();
+    EXPECT_EQ(test::count_of(r.message_lines(), score::kMsgDisassembly), reads + 1) << c.what;
+  }
+  // Back at a speed that gives notes, the image comes back and goes onto the card.
+  open(tune);
+  f->vitesse.set_text("0");
+  f->programmer.click();
+  ASSERT_TRUE(f->Liste_tran.empty());
+  f->vitesse.set_text("60");
+  f->programmer.click();
+  ASSERT_FALSE(f->Liste_tran.empty());
+  EXPECT_EQ(f->programmer.caption(), "Programmer");
+  ASSERT_TRUE(f->programmer.enabled());
+  f->programmer.click();
+  ASSERT_TRUE(b.card().piece('A'));
+  EXPECT_EQ(b.card().piece('A')->count, static_cast<int>(f->Liste_tran.size()));
+}
+
+// Settings that cannot be written (a read-only disk) do not stop a read: it is said, the file
+// is read all the same, and the next "Ouvrir fichier Midi..." asks for a file again rather
+// than reloading the last one.
+TEST_F(MainWindowState, SettingsThatCannotBeWrittenStopNoRead) {
+  b.rig.settings.refuse_saves = "support en lecture seule";
+  const std::string said = std::string(kMsgSettingsNotSaved) + "support en lecture seule";
+  open(tune);
+  ASSERT_FALSE(f->Liste_tran.empty());
+  EXPECT_EQ(test::count_of(b.message_lines(), said), 1);
+  const auto at_60 = f->Liste_tran;
+  f->vitesse.set_text("30");
+  ASSERT_EQ(f->programmer.caption(), "Rafraichir");
+  f->programmer.click();  // the reload
+  EXPECT_NE(f->Liste_tran, at_60);
+  EXPECT_EQ(f->programmer.caption(), "Programmer");
+  EXPECT_TRUE(f->programmer.enabled());
+  EXPECT_FALSE(f->recharger_fichier);
+  EXPECT_EQ(f->last_failure, "");
+  // A new open asks for the file: another tune is read.
+  const auto other = b.rig.dir.path() / "Polka.mid";
+  test::write_file(other, tune_of(9));
+  open(other);
+  EXPECT_TRUE(b.rig.dialogs.paths.empty());
+  EXPECT_EQ(f->chemin_midi, other.string());
+  EXPECT_FALSE(b.rig.dialogs.busy);
+}
+
+// Cancelling the file dialog keeps the file the image came from: "Rafraichir" reads it again.
+TEST_F(MainWindowState, ACancelledOpenKeepsTheFileToReload) {
+  open(tune);
+  const auto image = f->Liste_tran;
+  f->Ouvre_midi.click();  // no path queued: the dialog is cancelled
+  EXPECT_EQ(f->Liste_tran, image);
+  f->vitesse.set_text("30");
+  f->programmer.click();
+  EXPECT_FALSE(f->Liste_tran.empty());
+  EXPECT_NE(f->Liste_tran, image);
+  EXPECT_EQ(f->last_failure, "");
+  EXPECT_EQ(f->programmer.caption(), "Programmer");
+}
+
+// However a transfer ends, what it showed ends with it: no status line blinking on, no gauge
+// left part-way, the countdown back to the image's estimate.
+TEST(MainWindowStateEnd, AStoppedTransferEndsItsStatusLineGaugeAndCountdown) {
+  struct Case {
+    const char* what;
+    bool read_only_card;  // the card file cannot be written: an error not the board's
+    int silent_after_lines;
+  } cases[] = {
+      {"unexpected error", true, -1},
+      {"board falling silent", false, 14},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const auto card_file = dir.path() / "carte.bin";
+    board::virt::BoardOptions o;
+    o.card_file = card_file;
+    o.silent_after_lines = c.silent_after_lines;
+    BoardRig r(o);
+    Form1& g = r.start();
+    test::put_image(g, test::sample_image(score::RecordLayout::notes29, 100),
+                    score::RecordLayout::notes29);
+    const std::string estimate = g.Text1.text();
+    if (c.read_only_card)
+      std::filesystem::permissions(card_file, std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::remove);
+    if (c.read_only_card) {
+      EXPECT_THROW(g.programmer.click(), std::exception) << c.what;
+    } else {
+      g.programmer.click();
+    }
+    EXPECT_FALSE(g.state.runs(Activity::programming)) << c.what;
+    EXPECT_FALSE(g.Timer1.enabled()) << c.what;
+    EXPECT_EQ(g.gauge1.value(), 0) << c.what;
+    EXPECT_EQ(g.Text1.text(), estimate) << c.what;
+    EXPECT_EQ(test::count_of(r.message_lines(), std::string(board::kMsgIncompletePiece) + "A"), 1)
+        << c.what;
+    // The window goes on: nothing more is said while it waits.
+    const auto said = r.message_lines();
+    attente(r.rig.loop, 5000);
+    EXPECT_EQ(r.message_lines(), said) << c.what;
+    EXPECT_TRUE(g.programmer.enabled()) << c.what;
+    // What the board's card holds is what its file holds.
+    if (c.read_only_card) {
+      EXPECT_EQ(r.card().bytes(), board::virt::Card::load(card_file).bytes()) << c.what;
+      EXPECT_FALSE(r.card().piece('A')) << c.what;
+    }
+  }
+}
+
+// A change of an input during a transfer may be reloaded at once: the transfer sends the image
+// it started with, and the new image is the one the button offers next.
+TEST(MainWindowStateTransfer, AChangedInputIsReloadedDuringATransfer) {
+  board::virt::BoardOptions o;
+  o.card_timing = true;
+  BoardRig r(o);
+  Form1& g = r.start();
+  const auto p = r.rig.dir.path() / "Valse.mid";
+  test::write_file(p, tune_of(150));
+  r.rig.dialogs.paths.push_back(p.string());
+  g.Ouvre_midi.click();
+  const auto sent_image = g.Liste_tran;
+  bool probed = false;
+  r.rig.loop.post(100, [&] {
+    probed = true;
+    EXPECT_FALSE(g.programmer.enabled());  // "Programmer": the port is taken
+    g.vitesse.set_text("30");
+    EXPECT_EQ(g.programmer.caption(), "Rafraichir");
+    EXPECT_TRUE(g.programmer.enabled());
+    g.programmer.click();
+    EXPECT_EQ(g.programmer.caption(), "Programmer");
+    EXPECT_FALSE(g.programmer.enabled());
+  });
+  g.programmer.click();
+  ASSERT_TRUE(probed);
+  ASSERT_TRUE(r.card().piece('A'));
+  EXPECT_EQ(r.card().piece('A')->count, static_cast<int>(sent_image.size()));
+  EXPECT_NE(g.Liste_tran, sent_image);
+  EXPECT_TRUE(g.programmer.enabled());
+  EXPECT_EQ(g.programmer.caption(), "Programmer");
+}
+
+// During the port scan "Port COM" and the port box are disabled: no second scan starts inside
+// the first, each port is tried once.
+TEST(MainWindowStateScan, NoSecondScanDuringAScan) {
+  BoardRig r({}, {"5"});
+  bool probed = false;
+  r.rig.loop.post(100, [&] {
+    Form1& g = r.form();
+    ASSERT_TRUE(g.state.runs(Activity::port_scan));
+    probed = true;
+    EXPECT_FALSE(g.Label2.enabled());
+    EXPECT_FALSE(g.port.enabled());
+    g.Label2_Click();  // asked directly: refused all the same
+  });
+  Form1& f = r.start();
+  ASSERT_TRUE(probed);
+  EXPECT_TRUE(f.link->is_open());
+  const auto& tried = r.port().open_attempts;
+  for (int n = 31; n >= 5; --n)
+    EXPECT_EQ(std::count(tried.begin(), tried.end(), std::to_string(n)), 1) << n;
+  EXPECT_TRUE(f.Label2.enabled());
+  EXPECT_TRUE(f.port.enabled());
 }
 
 }  // namespace
