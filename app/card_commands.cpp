@@ -138,7 +138,8 @@ void fill_form4(board::Form4& f, const board::CardInfo& info) {
     if (!b.demo && !b.has_b()) {
       f.Label9.set_visible(true);
       f.Label10.set_visible(true);
-      f.Label11.set_caption(std::to_string(b.free_space()));
+      // A block whose piece A claims more than the card holds leaves no room, not less.
+      f.Label11.set_caption(std::to_string(std::max<std::int64_t>(0, b.free_space())));
       f.Label11.set_visible(true);
     }
     if (b.demo) {
@@ -201,6 +202,9 @@ std::optional<std::string> window_extra_notes(Form1& f, bool& ok) {
   return b;
 }
 
+constexpr const char* kMsgTitleNotLatin =
+    "Titre : la carte ne garde que les lettres latines, le titre écrit est \"";
+
 std::string window_title(const Form1& f) {
   return board::fixed_text(utf8_to_latin1(utf8_fixed(f.Titre.text(), 10)), 10);
 }
@@ -228,6 +232,12 @@ board::ProgramOutcome program_piece_now(Form1& f) {
   rq.slot_a = f.choixa.value();
   rq.image_size = f.taille_requise;
   rq.title = window_title(f);
+  if (!rq.demo) {
+    // The card keeps one byte per character: what it cannot keep is written "?", and said.
+    const std::string wanted = utf8_left(f.Titre.text(), 10);
+    if (latin1_to_utf8(utf8_to_latin1(wanted)) != wanted)
+      f.append_message(kMsgTitleNotLatin + latin1_to_utf8(rq.title) + "\"");
+  }
   bool notes_ok = true;
   rq.extra_notes = window_extra_notes(f, notes_ok);
   if (!notes_ok) return ProgramOutcome::cancelled;

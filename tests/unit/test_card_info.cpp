@@ -80,6 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"EmptyCard",
                  [](Card&) {},
                  {"Taille de la carte : 32768 octets", "A : 0 octets", "B : 0 octets"}},
+        // A block whose piece A claims more than the card holds (a damaged card): no room.
+        InfoCase{"PieceALargerThanTheCard",
+                 [](Card& c) { c.put_piece('A', Format::notes29, 9000, "Trop"); },
+                 {"Taille de la carte : 32768 octets", "A : 45024 octets \"Trop      \"",
+                  "B : 0 octets", "Espace disponible : 0 octets"}},
         // Titles travel one byte per character.
         InfoCase{"Latin1Title",
                  [](Card& c) { c.put_piece('A', Format::notes29, 1, "\xC9t\xE9"); },

@@ -11,6 +11,7 @@
 
 #include "app/card_commands.h"
 #include "base/numbers.h"
+#include "base/text.h"
 #include "board/card_info.h"
 #include "board/commands.h"
 #include "board/link.h"
@@ -400,6 +401,34 @@ TEST(Programming, TitleCharactersGoOneBytePerCharacter) {
   f.Titre.set_text("Été à Noël!");  // eleven characters: the last is cut
   f.programmer.click();
   EXPECT_EQ(b.card().title('B'), "\xC9t\xE9 \xE0 No\xEBl");
+}
+
+TEST(Programming, ATitleBeyondLatinLettersIsWrittenWithQuestionMarksAndSaid) {
+  struct Case {
+    const char* title;
+    const char* on_card;
+    bool said;
+  } cases[] = {
+      {"日本の歌", "????      ", true},
+      {"Œuvre €5", "?uvre ?5  ", true},
+      {"Été à Noël!", "\xC9t\xE9 \xE0 No\xEBl", false},  // cut, but every letter is Latin
+      {"Valse", "Valse     ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    BoardRig b;
+    Form1& f = b.start();
+    put_image(f, sample_image(RecordLayout::notes29, 2), RecordLayout::notes29);
+    f.Titre.set_text(c.title);
+    f.programmer.click();
+    EXPECT_EQ(b.card().title('A'), c.on_card);
+    const std::string said =
+        "Titre : la carte ne garde que les lettres latines, le titre écrit "
+        "est \"" +
+        latin1_to_utf8(c.on_card) + "\"";
+    const auto lines = b.message_lines();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), said) != lines.end(), c.said);
+  }
 }
 
 TEST(Programming, ABadExtraNoteStopsBeforeAnythingIsSent) {
