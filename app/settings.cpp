@@ -1,5 +1,7 @@
 // The settings kept between runs: the per-user settings store, the settings file solmir.ini
 // beside the program, the data folder and the log file.
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +11,7 @@
 #include "base/file_read.h"
 #include "base/numbers.h"
 #include "base/utf8_path.h"
+#include "score/dropped_notes.h"
 
 namespace solmir {
 
@@ -79,7 +82,14 @@ void Form1::lit_params_reg() {
   aligne_note.set_text(get("aligne_note", "0"));
   form8.Text1.set_text(separe_note.text());
   form8.Text2.set_text(aligne_note.text());
-  Transposition.set_text(get("transposition", "0"));
+  // A saved shift that is not a whole number of -24 to +24 (a settings store edited by hand)
+  // would stop every file read: it is held at its bounds, or 0 when it is no number.
+  const auto shift = parse_number(get("transposition", "0"));
+  Transposition.set_text(std::to_string(
+      !shift || std::isnan(*shift)
+          ? 0
+          : static_cast<int>(std::clamp(std::trunc(*shift), double{score::kMinTransposition},
+                                        double{score::kMaxTransposition}))));
   window.resize(as_int(val(get("largeur_fenetre", "7815"))), window.height);
   read_son_setting();
 }

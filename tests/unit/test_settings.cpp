@@ -51,6 +51,18 @@ TEST(Settings, SavedInTableOrderAndReadBack) {
   EXPECT_EQ(g.window.width, 9495);  // above 7815: the wide window
 }
 
+TEST(Settings, ASavedTranspositionIsHeldToWholeShiftsOfTwoOctaves) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"-7", "-7"}, {"99", "24"}, {"-1e300", "-24"}, {"abc", "0"}, {"3.9", "3"}, {"nan", "0"}};
+  for (const auto& [saved, shown] : cases) {
+    SCOPED_TRACE(saved);
+    test::Rig rig;
+    rig.settings.values["Solmir/Startup/transposition"] = saved;
+    Form1& f = rig.start();
+    EXPECT_EQ(f.Transposition.text(), shown);
+  }
+}
+
 TEST(Settings, SettingsFileWithFourLines) {
   test::Rig rig;
   test::write_file(rig.environment.program_ / "solmir.ini", "50\r\n0.5\r\n80\r\n12\r\n");
