@@ -20,6 +20,7 @@
 #include "app/form6.h"
 #include "app/form8.h"
 #include "app/form9.h"
+#include "app/road_settings.h"
 #include "app/window_state.h"
 #include "base/inpout.h"
 #include "base/ports.h"
@@ -177,9 +178,10 @@ class Form1 {
   void Sauve_params_reg();
   void lit_params_reg();
   void lit_fichier_ini();
-  // What lit_fichier_ini does with the file's text once read: the speed, step and initial
-  // delays, then a custom scale after a "## n" line.
-  void applique_fichier_ini(const std::string& text);
+  // What lit_fichier_ini does with the file's text once read (app/ini_settings.h): the speed,
+  // step and initial delays, then a custom scale after a "## n" line. A refused file changes
+  // nothing; what is refused or warned of is said, after the file's name.
+  void applique_fichier_ini(const std::string& text, const std::string& name = "solmir.ini");
   // The settings file; empty: solmir.ini in the program's folder. use_ini false: none.
   std::filesystem::path ini_file;
   bool use_ini = true;
@@ -189,7 +191,7 @@ class Form1 {
   bool log_enabled = true;
   // A line meant for the log could not be written there (the service messages said so).
   bool log_failed = false;
-  static constexpr const char* kMsgLogUnwritable = "Impossible d'écrire le journal : ";
+  static constexpr const char* kMsgLogUnwritable = solmir::kMsgLogUnwritable;
   // Writes lines to the log, each ended by CR LF; replace: the file starts anew.
   void write_log(const std::vector<std::string>& lines, bool replace = false);
   // The data folder "Solmir" and its sub-folders.
@@ -408,9 +410,7 @@ class Form1 {
 
   // ---------------------------------------------------------------- the window state
   // Asked before programming an image made from a MIDI file that could not be read whole.
-  static constexpr const char* kMsgIncompleteQuestion =
-      "Ce morceau vient d'un fichier midi incomplet ou corrompu : seules les notes lues avant "
-      "l'erreur seront programmées. Programmer quand même ?";
+  static constexpr const char* kMsgIncompleteQuestion = solmir::kMsgIncompleteQuestion;
   // What the program is doing, the card image and its freshness, copy mode and the link. The
   // enables and the caption of `programmer` come from it (derive_enables), never the reverse.
   WindowState state;

@@ -2,6 +2,7 @@
 // window or the card operations; "Arrêter" stops it.
 #include "app/card_player.h"
 #include "app/form1.h"
+#include "app/road_settings.h"
 #include "base/failure.h"
 #include "base/numbers.h"
 #include "score/card_sound.h"
@@ -65,10 +66,7 @@ void Form1::read_son_setting() {
 }
 
 double Form1::listening_tick_seconds() const {
-  const auto speed = parse_number(vitesse.text());
-  const auto step = parse_number(Pas_ech.text());
-  if (!speed || !step) return 0;
-  return score::tick_seconds(*speed, *step).value_or(0);
+  return tick_seconds_of(vitesse.text(), Pas_ech.text());
 }
 
 void Form1::show_listening(bool on) {

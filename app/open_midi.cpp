@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/form1.h"
+#include "app/road_settings.h"
 #include "base/failure.h"
 #include "base/file_read.h"
 #include "base/numbers.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr const char* kFilter = "Fichiers (*.mid)|*.mid|Tous (*.*)|*.*|";
 constexpr const char* kDialogTitle = "Ouvrir fichier Midi";
-constexpr const char* kNotANumber = " ne contient pas un nombre : ";
 constexpr const char* kSeparator =
     "-------------------------------------------------------------------------";
 
@@ -28,9 +28,7 @@ constexpr const char* kSeparator =
 
 // The number held by a box; a box that does not hold one stops the command with a message.
 double box_number(const TextBox& box, const char* what) {
-  const auto v = parse_number(box.text());
-  if (!v) throw RunFailure(std::string(what) + kNotANumber + "\"" + box.text() + "\"");
-  return *v;
+  return number_in(box.text(), what);
 }
 
 void Form1::Ouvre_midi_Click() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/form1.h"
+#include "app/road_settings.h"
 #include "base/failure.h"
 #include "base/numbers.h"
 #include "score/record_format.h"
@@ -43,13 +44,7 @@ int Form1::transposition_value() const {
 score::CardPreview Form1::card_preview() const {
   const score::RecordLayout layout =
       score::record_layout(mode42.value(), Option32.value(), mode_demo);
-  score::PreviewTiming timing;
-  const auto speed = parse_number(vitesse.text());
-  const auto step = parse_number(Pas_ech.text());
-  if (step && *step > 0) {
-    timing.mm_per_tick = *step;
-    if (speed && *speed > 0) timing.ticks_per_second = *speed / *step;
-  }
+  const score::PreviewTiming timing = preview_timing(vitesse.text(), Pas_ech.text());
   std::optional<bool> pattern;
   if (!image_from_card()) pattern = Check_marque.value() || Check_boucle.value();
   score::CardPreview p = score::preview_card(

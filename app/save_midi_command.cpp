@@ -16,8 +16,7 @@ constexpr const char* kFilter = "Fichier Midi (*.mid)|*.mid|Tous (*.*)|*.*|";
 constexpr const char* kDone = midi::kMsgExportDone;
 constexpr const char* kFailed = midi::kMsgExportFailed;
 constexpr const char* kSkipped = midi::kMsgExportSkipped;
-constexpr const char* kNothing =
-    "Aucun morceau à sauvegarder : ouvrir d'abord un fichier midi ou copier un morceau";
+constexpr const char* kNothing = midi::kMsgExportNothing;
 
 }  // namespace
 

@@ -1,62 +1,30 @@
-// The scale routines and the rules that tie the scale boxes together.
-#include "score/scales.h"
-
+// The scale routines and the rules that tie the scale boxes together; the tables themselves
+// come from score/scale_table.h.
 #include "app/form1.h"
-#include "base/numbers.h"
+#include "score/scale_table.h"
 
 namespace solmir {
 
 namespace {
 
 constexpr const char* kReload = "Cliquer Rafraichir pour recharger le même fichier midi";
-constexpr const char* kBadNote = "Numéro de note supplémentaire non valide : ";
 
-// The integer value of an extra-note box; nothing when the box does not hold a number.
-std::optional<int> note_value(const TextBox& box) {
-  const auto v = parse_number(box.text());
-  if (!v || *v < -32768 || *v > 32767) return std::nullopt;
-  return static_cast<int>(round_half_even(*v));
+// The table of the rule from the extra-note boxes (and, for the base rule, the organ's own
+// scale) into table_notes; a note that is not a number is said.
+void apply_scale(Form1& f, score::ScaleRule rule) {
+  score::ScaleInputs in;
+  in.rule = rule;
+  in.extra = {f.note30.text(), f.note31.text(), f.note32.text()};
+  if (rule == score::ScaleRule::base) in.custom = f.custom_scale;
+  const score::ScaleTable t = score::scale_table(in, f.table_notes);
+  f.table_notes = t.table;
+  if (!t.ok()) f.append_message(t.failure);
 }
 
 }  // namespace
 
-// Fills entries first..first+2 from note30..note32 (empty: 0 -> 255 when empty_is_255).
-// Stops at a box that does not hold a number, as the scale routines do, and says so.
-static bool fill_extra_notes(Form1& f, std::size_t first, bool empty_is_255) {
-  const TextBox* boxes[3] = {&f.note30, &f.note31, &f.note32};
-  for (std::size_t i = 0; i < 3; ++i) {
-    const auto v = note_value(*boxes[i]);
-    if (!v) {
-      f.append_message(kBadNote + boxes[i]->text());
-      return false;
-    }
-    f.table_notes[first + i] = (empty_is_255 && *v == 0) ? score::kNoNote : *v;
-  }
-  return true;
-}
-
 void Form1::Def_notes_base() {
-  for (std::size_t k = 0; k < 29; ++k) table_notes[k] = score::kBaseScale[k];
-  if (!custom_scale.empty()) {
-    // The organ's own scale from solmir.ini replaces the base scale where it gives notes.
-    for (std::size_t k = 0; k < custom_scale.size() && k <= 44; ++k)
-      table_notes[k] = custom_scale[k];
-  }
-  const std::size_t custom = custom_scale.size();
-  const TextBox* boxes[3] = {&note30, &note31, &note32};
-  bool ok = true;
-  for (std::size_t i = 0; i < 3 && ok; ++i) {
-    if (29 + i < custom) continue;
-    const auto v = note_value(*boxes[i]);
-    if (!v) {
-      append_message(kBadNote + boxes[i]->text());
-      ok = false;
-      break;
-    }
-    table_notes[29 + i] = *v;
-  }
-  if (ok)
-    for (std::size_t k = std::max<std::size_t>(32, custom); k <= 44; ++k) table_notes[k] = 0;
+  apply_scale(*this, score::ScaleRule::base);
   form2.window.set_caption("Notes supplémentaires en 32 notes");
   form2.Frame1.set_caption("Numéros midi des notes ajoutées au 29");
   form2.Label1.set_caption("Note 30");
@@ -65,9 +33,7 @@ void Form1::Def_notes_base() {
 }
 
 void Form1::fill_42_notes() {
-  for (std::size_t k = 0; k < 13; ++k) table_notes[k] = score::k42Low[k];
-  if (fill_extra_notes(*this, 13, true))
-    for (std::size_t k = 0; k < 29; ++k) table_notes[16 + k] = score::kBaseScale[k];
+  apply_scale(*this, score::ScaleRule::notes42);
   form2.window.set_caption("Notes optionnelles 42 notes");
   form2.Frame1.set_caption("Numéros midi des notes ajoutées au 42");
   form2.Label1.set_caption("Note 43");
@@ -76,9 +42,7 @@ void Form1::fill_42_notes() {
 }
 
 void Form1::fill_percussion() {
-  for (std::size_t k = 0; k < 13; ++k) table_notes[k] = score::kPercussionLow[k];
-  if (fill_extra_notes(*this, 13, true))
-    for (std::size_t k = 0; k < 29; ++k) table_notes[16 + k] = score::kPercussionHigh[k];
+  apply_scale(*this, score::ScaleRule::percussion);
   form2.window.set_caption("Notes optionnelles percussions");
   form2.Frame1.set_caption("Numéros midi des percussion ajoutées");
   form2.Label1.set_caption("Note 43");

@@ -2,12 +2,12 @@
 // beside the program, the data folder and the log file.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 
 #include "app/form1.h"
+#include "app/ini_settings.h"
+#include "app/road_settings.h"
 #include "base/file_read.h"
 #include "base/numbers.h"
 #include "base/utf8_path.h"
@@ -21,15 +21,7 @@ constexpr const char* kIniFile = "solmir.ini";
 constexpr const char* kCustomCaption = "Programmation de cartes à puces pour orgue de barbarie ";
 constexpr const char* kCustomAbout =
     "Logiciel de programmation d'une carte à puces pour orgue de barbarie";
-constexpr const char* kIniUnreadable = "Impossible de lire le fichier de réglages : ";
-constexpr std::uintmax_t kIniFileLimit = 64 * 1024;
-
-// A line of a text file without its line end (files written on Windows end lines in CR LF).
-bool read_line(std::istream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
-}
+constexpr const char* kIniIgnored = " ; fichier de réglages ignoré";
 
 // A number read from a file as an int, its fraction dropped; a value beyond the range of an
 // int is held at its bound (the plain conversion is undefined there).
@@ -101,42 +93,39 @@ void Form1::lit_fichier_ini() {
   const std::filesystem::path file = ini_file.empty() ? dossier_programme / kIniFile : ini_file;
   std::string text;
   try {
-    text = read_regular_file(file, kIniFileLimit, kIniUnreadable);
+    text = read_regular_file(file, kIniFileLimit, kMsgIniUnreadable);
   } catch (const FileReadFailure& e) {
     if (e.problem != FileReadProblem::missing) append_message(e.what());
     return;
   }
-  applique_fichier_ini(text);
+  applique_fichier_ini(text, utf8_from_path(file));
 }
 
-void Form1::applique_fichier_ini(const std::string& text) {
-  std::istringstream in(text);
-  std::string line;
-  TextBox* boxes[4] = {&vitesse, &Pas_ech, &Delai_init, &Delai_init_demo};
-  for (TextBox* box : boxes) {
-    if (!read_line(in, line)) return;
-    box->set_text(line);
+void Form1::applique_fichier_ini(const std::string& text, const std::string& name) {
+  const IniRead r = read_ini_settings(text);
+  if (r.refused()) {
+    // A scale the organ cannot have: the file is not used at all, and the user is told why.
+    append_message(name + " : " + r.refusal + kIniIgnored);
+    return;
   }
-  if (!read_line(in, line) || line.size() < 2 || line.compare(0, 2, "##") != 0) return;
-  const int n = as_int(val(line.size() > 3 ? line.substr(3) : std::string()));
-  window.set_caption(kCustomCaption + str_num(static_cast<std::int64_t>(n)) + " notes");
-  form3.Label1.set_caption(kCustomAbout + str_num(static_cast<std::int64_t>(n)) + " notes");
+  for (const std::string& w : r.warnings) append_message(name + " : " + w);
+  const IniSettings& s = r.settings;
+  if (s.vitesse) vitesse.set_text(*s.vitesse);
+  if (s.pas_ech) Pas_ech.set_text(*s.pas_ech);
+  if (s.delai_init) Delai_init.set_text(*s.delai_init);
+  if (s.delai_init_demo) Delai_init_demo.set_text(*s.delai_init_demo);
+  if (!s.has_custom_scale()) return;
+  const auto n = static_cast<std::int64_t>(*s.scale_notes);
+  window.set_caption(kCustomCaption + str_num(n) + " notes");
+  form3.Label1.set_caption(kCustomAbout + str_num(n) + " notes");
   // The organ's own scale: the scale boxes may not replace it (the state keeps them disabled).
   state.custom_scale = true;
   apply_state();
+  custom_scale = s.custom_scale;
   Option32.set_value(false);
-  // The table has outputs 0 to 44: further lines are read past.
-  custom_scale.clear();
-  for (int k = 0; k < n; ++k) {
-    if (!read_line(in, line)) break;
-    const auto v = parse_number(line);
-    if (!v) break;
-    if (k > 44) continue;
-    const int note = static_cast<int>(round_half_even(*v));
-    custom_scale.push_back(note);
-    table_notes[static_cast<std::size_t>(k)] = note;
-    if (k > 28) Option32.set_value(true);
-  }
+  Def_notes_base();
+  // Past 29 notes the scale is laid out as 32 notes.
+  Option32.set_value(custom_scale.size() > 29);
   note30.set_text(std::to_string(table_notes[29]));
   note31.set_text(std::to_string(table_notes[30]));
   note32.set_text(std::to_string(table_notes[31]));
@@ -157,10 +146,7 @@ void Form1::cherche_dossier_donnees() {
 
 void Form1::write_log(const std::vector<std::string>& lines, bool replace) {
   if (!log_enabled || log_file.empty()) return;
-  std::ofstream out(log_file, std::ios::binary | (replace ? std::ios::trunc : std::ios::app));
-  for (const std::string& l : lines) out << l << "\r\n";
-  out.flush();
-  if (!out) {
+  if (!write_log_lines(log_file, lines, replace)) {
     log_failed = true;
     append_message(kMsgLogUnwritable + utf8_from_path(log_file));
   }

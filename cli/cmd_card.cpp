@@ -1,136 +1,33 @@
 // program, read, copy, erase and test-card: the card exchanges of board/ on a reader board
-// behind a serial port or on the virtual board in the process. `program` prepares its card
-// image as the window does (a window model without a window); the others use no window model.
+// behind a serial port or on the virtual board in the process, without a window model.
+// `program` prepares its card image on the command line's road (cli/road_run.h) first.
 // Questions are asked on the terminal (--yes answers them); progress goes to standard error,
 // as a bar on a terminal, else as a line every 10 %.
-#include <QCoreApplication>
 #include <algorithm>
 #include <iostream>
 #include <optional>
 #include <set>
 #include <stdexcept>
 
-#include "app/card_commands.h"
+#include "base/file_write.h"
 #include "base/inpout.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "base/utf8_path.h"
 #include "board/card_work.h"
 #include "board/piece_copy.h"
 #include "board/programming.h"
 #include "board/virtual/board_args.h"
-#include "board/virtual/virtual_serial_port.h"
 #include "cli/board_options.h"
 #include "cli/board_session.h"
 #include "cli/cli.h"
-#include "cli/terminal.h"
-#include "qtport/qt_event_loop.h"
-#include "qtport/qt_serial_port.h"
+#include "cli/road_run.h"
+#include "midi/export.h"
 #include "score/record_format.h"
+#include "score/scale_table.h"
 
 namespace solmir::cli {
 namespace {
-
-// The port of the link, forwarding to one of the ports of the command: the copy reads from
-// one board and writes through another.
-class SwitchedPort : public SerialPort {
- public:
-  void use(SerialPort& p) {
-    if (current_) {
-      current_->on_bytes_arrived = nullptr;
-      current_->on_port_lost = nullptr;
-    }
-    current_ = &p;
-    p.on_bytes_arrived = [this] {
-      if (on_bytes_arrived) on_bytes_arrived();
-    };
-    p.on_port_lost = [this] {
-      if (on_port_lost) on_port_lost();
-    };
-  }
-  ~SwitchedPort() override {
-    if (current_) {
-      current_->on_bytes_arrived = nullptr;
-      current_->on_port_lost = nullptr;
-    }
-  }
-  bool open(const std::string& name) override { return current_->open(name); }
-  void close() override { current_->close(); }
-  bool is_open() const override { return current_->is_open(); }
-  void write(std::string_view bytes) override { current_->write(bytes); }
-  std::string read(std::size_t n) override { return current_->read(n); }
-  std::size_t bytes_available() const override { return current_->bytes_available(); }
-  void discard_buffers() override { current_->discard_buffers(); }
-  void discard_received() override { current_->discard_received(); }
-  void set_dtr(bool on) override { current_->set_dtr(on); }
-  void set_rts(bool on) override { current_->set_rts(on); }
-
- private:
-  SerialPort* current_ = nullptr;
-};
-
-// The preparation of `program`: the Qt loop, the port, a window model without a window.
-class CardRun {
- public:
-  CardRun() : app_(argc_, argv_) {}
-  ~CardRun() {
-    if (session) session->before_message = nullptr;
-  }
-
-  // The port object of a board.
-  SerialPort& add(const BoardChoice& b) {
-    if (b.is_virtual) {
-      try {
-        owned_.push_back(std::make_unique<board::virt::VirtualSerialPort>(loop, b.parsed));
-      } catch (const std::exception& e) {
-        throw CliError{e.what(), 1};
-      }
-    } else {
-      owned_.push_back(std::make_unique<qt::QtSerialPort>());
-    }
-    return *owned_.back();
-  }
-
-  Form1& start(SerialPort& first, const PrepareOptions& prepare, bool assume_yes) {
-    port.use(first);
-    session = std::make_unique<Session>(loop, &port);
-    session->start(prepare);
-    session->dialogs().assume_yes = assume_yes;
-    Form1& f = session->form();
-    // The blinking status line of the window: progress is shown otherwise here.
-    f.Timer1.on_tick = [] {};
-    return f;
-  }
-
-  // Opens the link on the board's port; false (the reason told on standard error) when it
-  // does not open.
-  bool connect(const BoardChoice& b) {
-    Form1& f = session->form();
-    f.link_follows_port = false;
-    f.port.set_text(b.is_virtual ? "0" : b.port);
-    f.link_follows_port = true;
-    f.port_Change();
-    return f.link->is_open();
-  }
-
-  // Lets the last bytes written leave before the port closes.
-  void settle() { attente(loop, 100); }
-
- private:
-  static inline int argc_ = 1;
-  static inline char name_[] = "solmir-cli";
-  static inline char* argv_[] = {name_, nullptr};
-  QCoreApplication app_;
-
- public:
-  qt::QtEventLoop loop;
-
- private:
-  std::vector<std::unique_ptr<SerialPort>> owned_;
-
- public:
-  SwitchedPort port;
-  std::unique_ptr<Session> session;
-};
 
 // The slot options: A or B (either case), and for program the demo area.
 enum class Slot { A, B, demo };
@@ -151,11 +48,6 @@ OptionSet::Take slot_of(Slot& into, bool demo_too) {
 
 void declare_yes(OptionSet& set, bool& yes) {
   set.flag("--yes", "répond Oui (ou OK) aux questions, qui reçoivent Non sans --yes", yes);
-}
-
-void choose_slot(Form1& f, bool a) {
-  f.choixa.set_value(a);
-  f.choixb.set_value(!a);
 }
 
 // ---------------------------------------------------------------- program
@@ -225,38 +117,45 @@ int program_on(board::Link& link, const board::ProgramRequest& rq, TerminalDialo
 int run_program(const ProgramOptions& o) {
   const bool demo = o.slot == Slot::demo;
   const bool slot_a = o.slot != Slot::B;
-  CardRun run;
-  Form1& f = run.start(run.add(o.board), o.prepare, o.yes);
-  if (!run.connect(o.board)) throw CliError{{}, 1};
-  run.session->open_midi(o.file);
-  if (o.title) f.Titre.set_text(*o.title);
-  if (!demo) choose_slot(f, slot_a);
+  DirectBoard b(o.board.port, o.board.parsed);
+  PreparedRoad road = prepare_road(o.prepare);
+  const RoadSettings& s = road.settings;
+  if (!b.connect()) throw CliError{{}, 1};
+  // The image is made with the link open, as in the window: its summary asks for a card.
+  const RoadRun r = run_road(road, o.file, RoadEnd::image, false, true);
+  // A file read in part is said now, before its question; a log line not written makes the
+  // status 1 at the end.
+  const int road_status = finish_road(r);
   // A demo piece too long for its area: the builder said so.
-  if (!f.programmer.enabled()) throw CliError{{}, 1};
+  if (r.summary.programmer == score::ProgrammerRule::disable) throw CliError{{}, 1};
+  TerminalDialogs dialogs;
+  dialogs.assume_yes = o.yes;
   // The window's question for a piece read from a file that could not be read whole.
-  if (f.state.image.incomplete_file &&
-      !run.session->dialogs().ask_yes_no(Form1::kMsgIncompleteQuestion)) {
+  if (r.incomplete() && !dialogs.ask_yes_no(kMsgIncompleteQuestion)) {
     std::cerr << board::kMsgAbandoned << std::endl;
     return 1;
   }
-  // The card image as the preparation left it; the board part is the exchange itself.
+  // The title: the file's name (the percussion scale marks it "Pc"), unless --title.
+  std::string title = utf8_from_path(path_from_utf8(o.file).filename());
+  if (s.channels[9]) title = "Pc" + utf8_left(title, 7);
+  if (o.title) title = *o.title;
   board::ProgramRequest rq;
-  rq.demo = f.mode_demo;
-  rq.layout = score::record_layout(f.mode42.value(), f.Option32.value(), rq.demo);
-  rq.records = f.Liste_tran;
+  rq.demo = demo;
+  rq.layout = s.layout();
+  rq.records = r.image->texts();
   rq.slot_a = slot_a;
-  rq.image_size = f.taille_requise;
-  rq.title = board::fixed_text(utf8_to_latin1(utf8_fixed(f.Titre.text(), 10)), 10);
-  if (f.options_validees) {
+  rq.image_size = r.summary.taille_requise;
+  rq.title = board::fixed_text(utf8_to_latin1(utf8_fixed(title, 10)), 10);
+  if (s.extra_notes_confirmed) {
     std::string bad;
     rq.extra_notes =
-        board::extra_note_bytes({f.note30.text(), f.note31.text(), f.note32.text()}, bad);
+        board::extra_note_bytes({s.extra_notes[0], s.extra_notes[1], s.extra_notes[2]}, bad);
     if (!rq.extra_notes) throw CliError{board::kMsgBadExtraNote + bad, 1};
   }
-  const int status = program_on(*f.link, rq, run.session->dialogs());
-  run.settle();
+  const int status = program_on(b.link(), rq, dialogs);
+  b.settle();
   // Written, but from a file read in part (the question said so): not a full success.
-  return status != 0 ? status : run.session->status();
+  return status != 0 ? status : road_status;
 }
 
 // ---------------------------------------------------------------- read
@@ -309,24 +208,27 @@ int run_read(const ReadOptions& o) {
               str_num(static_cast<std::int64_t>(p->records.size())) + " enregistrements en " +
               format_name(p->letter) + ", titre \"" + latin1_to_utf8(p->title) + "\"");
   if (!o.output.empty()) {
-    // The MIDI export of the window, on the piece read.
-    Session s(b.loop(), nullptr);
-    s.start();
-    Form1& f = s.form();
-    if (p->letter == 'C') {
-      f.Option32.set_value(false);
-      f.mode42.set_value(false);
-    } else if (p->letter == 'D') {
-      f.Option32.set_value(true);
-    } else {
-      f.mode42.set_value(true);
+    // The MIDI export of the window, on the piece read: its layout and its scale's table.
+    const bool mode42 = p->letter != 'C' && p->letter != 'D';
+    score::ScaleInputs scale;
+    scale.rule = mode42 ? score::ScaleRule::notes42 : score::ScaleRule::base;
+    const NoteTable table = score::scale_table(scale).table;
+    if (p->records.empty()) {
+      dialogs.message(midi::kMsgExportNothing);
+      return 1;
     }
-    f.Liste_tran = p->records;
-    f.nb_macro_evenements = static_cast<std::int32_t>(p->count);
-    f.Titre.set_text(latin1_to_utf8(p->title));
-    s.dialogs().file_answer = o.output;
-    f.Sauve_midi_Click();
-    return f.last_failure.empty() ? 0 : 1;
+    const midi::MidiExport x =
+        midi::card_image_to_midi(p->records, score::record_layout(mode42, p->letter == 'D', false),
+                                 score::record_note_table(table, mode42, false));
+    if (x.skipped_lines > 0)
+      std::cerr << str_num(static_cast<std::int64_t>(x.skipped_lines)) << midi::kMsgExportSkipped
+                << std::endl;
+    if (!write_whole_file(path_from_utf8(o.output), x.bytes)) {
+      dialogs.message(midi::kMsgExportFailed + o.output);
+      return 1;
+    }
+    dialogs.message(midi::kMsgExportDone);
+    return 0;
   }
   std::string out;
   for (const std::string& record : p->records) {

@@ -8,6 +8,7 @@
 
 #include "base/numbers.h"
 #include "cli/cli.h"
+#include "cli/road_run.h"
 #include "ui/render/card_preview_painter.h"
 
 namespace solmir::cli {
@@ -68,12 +69,16 @@ int run_preview(const PreviewOptions& o) {
   const std::string& out = o.output;
   const bool svg = o.svg;
   const int width = o.width;
-  StdEventLoop loop;
-  Session s(loop, nullptr);
-  s.start(o.prepare);
-  s.open_midi(o.file);
+  PreparedRoad road = prepare_road(o.prepare);
+  const RoadRun r = run_road(road, o.file, RoadEnd::image, true);
+  const RoadSettings& s = road.settings;
   const auto app = offscreen_application();
-  const score::CardPreview p = s.form().card_preview();
+  // The image as the preview window draws it: the notes no output plays are those read
+  // before the passes.
+  score::CardPreview p =
+      score::preview_card(r.image->texts(), s.layout(), s.record_table(), s.percussion(),
+                          preview_timing(s.vitesse, s.pas_ech), s.marks || s.loop);
+  p.dropped = r.dropped;
   const QString path = QString::fromStdString(out);
   const bool written = svg ? ui::write_preview_svg(p, width, path)
                            : ui::render_preview_image(p, width).save(path, "PNG");
@@ -81,7 +86,7 @@ int run_preview(const PreviewOptions& o) {
   std::cerr << "Aperçu de la carte :" << str_num(static_cast<std::int64_t>(p.records.size()))
             << " enregistrements, " << score::notes_outside_text(p.dropped.size()) << " -> " << out
             << std::endl;
-  return s.status();
+  return finish_road(r);
 }
 
 Register preview{make_command("preview",

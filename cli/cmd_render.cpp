@@ -6,14 +6,17 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/card_commands.h"
 #include "audio/audio_failure.h"
 #include "audio/sound_font.h"
 #include "audio/wav_render.h"
 #include "base/numbers.h"
+#include "base/std_event_loop.h"
+#include "board/link.h"
+#include "board/piece_copy.h"
 #include "board/virtual/board_args.h"
 #include "board/virtual/virtual_serial_port.h"
 #include "cli/cli.h"
+#include "cli/road_run.h"
 #include "score/card_sound.h"
 
 namespace solmir::cli {
@@ -85,17 +88,37 @@ void declare_render(OptionSet& set, RenderOptions& o) {
   });
 }
 
-// The piece of a slot of a virtual card file, read back as the copy reads it.
-void read_card(Session& s, bool slot_a) {
-  Form1& f = s.form();
-  f.link_follows_port = false;
-  f.port.set_text("0");
-  f.link_follows_port = true;
-  f.port_Change();
-  if (!f.link->is_open()) throw CliError{{}, 1};
-  f.choixa.set_value(slot_a);
-  f.choixb.set_value(!slot_a);
-  if (read_piece_back(f) != board::ReadOutcome::read) throw CliError{{}, 1};
+// A piece read back from a card in the process: no question is asked and no progress shown;
+// what the board says goes to standard error.
+class QuietReading : public board::WorkPrompts {
+ public:
+  bool ask_yes_no(const std::string& q) override { return dialogs_.ask_yes_no(q); }
+  void tell(const std::string& m) override { dialogs_.message(m); }
+
+ private:
+  TerminalDialogs dialogs_;
+};
+
+// The piece of a slot of a virtual card file, read back as the copy reads it; nothing (the
+// reason said) when there is none.
+board::PieceRead read_card(board::virt::VirtualSerialPort& card, EventLoop& loop, bool slot_a) {
+  board::Link link(card, loop);
+  if (!card.open("0")) {
+    std::cerr << board::kMsgNoLink << std::endl;
+    throw CliError{{}, 1};
+  }
+  link.reset_board();
+  QuietReading prompts;
+  board::PieceRead p;
+  try {
+    p = board::read_piece(link, slot_a, prompts);
+  } catch (const board::BoardFailure& e) {
+    std::cerr << e.what() << std::endl;
+    throw CliError{{}, 1};
+  }
+  card.close();
+  if (p.outcome != board::ReadOutcome::read) throw CliError{{}, 1};
+  return p;
 }
 
 int run_render(const RenderOptions& o) {
@@ -122,26 +145,35 @@ int run_render(const RenderOptions& o) {
       throw CliError{e.what(), 1};
     }
   }
-  Session s(loop, card.get());
-  s.start(o.prepare);
-  Form1& f = s.form();
+  PreparedRoad road = prepare_road(o.prepare);
+  RoadSettings& s = road.settings;
+  std::vector<std::string> records;
+  std::optional<RoadRun> r;
   if (from_card) {
-    read_card(s, o.slot_a);
-    if (o.prepare.scale == Scale::percussion && !f.Midi_channel(9).value())
+    const board::PieceRead p = read_card(*card, loop, o.slot_a);
+    // The piece's own format decides the scale boxes; percussion stays only on 42 notes.
+    s.mode42 = p.letter != 'C' && p.letter != 'D';
+    s.option32 = p.letter == 'D';
+    s.channels[9] = s.channels[9] && s.mode42;
+    s.demo = false;
+    if (o.prepare.scale == Scale::percussion && !s.channels[9])
       throw CliError{
           "--scale percussion et le morceau de la carte se contredisent : il n'est "
           "pas en 42 notes",
           2};
+    const score::ScaleTable t = scale_table_of(s);
+    if (!t.ok()) throw CliError{t.failure, 1};
+    s.table_notes = t.table;
+    records = p.records;
   } else {
-    s.open_midi(o.file);
+    r = run_road(road, o.file, RoadEnd::image);
+    records = r->image->texts();
   }
-  if (f.Liste_tran.empty()) throw CliError{"L'image de la carte est vide : rien à rendre", 1};
-  const double tick = f.listening_tick_seconds();
+  if (records.empty()) throw CliError{"L'image de la carte est vide : rien à rendre", 1};
+  const double tick = tick_seconds_of(s.vitesse, s.pas_ech);
   if (tick <= 0) throw CliError{"La vitesse et le pas doivent être des nombres positifs", 1};
-  const bool percussion = f.mode42.value() && f.Midi_channel(9).value() && !f.mode_demo;
-  const score::CardSound sound = score::card_sound(
-      f.Liste_tran, score::record_layout(f.mode42.value(), f.Option32.value(), f.mode_demo),
-      score::record_note_table(f.table_notes, f.mode42.value(), f.mode_demo), percussion, tick);
+  const score::CardSound sound =
+      score::card_sound(records, s.layout(), s.record_table(), s.percussion() && !s.demo, tick);
   try {
     audio::render_wav(sound, program, sound_font, std::filesystem::u8path(o.output));
   } catch (const audio::AudioFailure& e) {
@@ -149,10 +181,10 @@ int run_render(const RenderOptions& o) {
   }
   std::ostringstream seconds;
   seconds << std::fixed << std::setprecision(1) << sound.duration();
-  std::cerr << "Son de la carte :" << str_num(static_cast<std::int64_t>(f.Liste_tran.size()))
+  std::cerr << "Son de la carte :" << str_num(static_cast<std::int64_t>(records.size()))
             << " enregistrements, " << seconds.str() << " s, programme"
             << str_num(std::int64_t{program}) << " -> " << o.output << std::endl;
-  return s.status();
+  return r ? finish_road(*r) : 0;
 }
 
 Register render{make_command(

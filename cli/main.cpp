@@ -67,7 +67,6 @@ void print_help() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  solmir::cli::program_path = argv[0];
   std::vector<std::string> args = solmir::cli::command_arguments(argc, argv);
 #ifdef SOLMIR_CLI_ROAD_ONLY
   // This program holds the road commands only: the help and the other commands are the whole

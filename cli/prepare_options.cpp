@@ -114,7 +114,7 @@ void check_prepare(const OptionSet& set, PrepareOptions& o, PrepareSet which) {
     usage_error(std::string("--demo-delay ne s'applique qu'à la démo (") +
                 (which == PrepareSet::program ? "--slot demo" : "--demo") + ")");
   }
-  // Speed and step together are checked once solmir.ini is read (Session::start).
+  // Speed and step together are checked once solmir.ini is read (prepare_road).
 }
 
 }  // namespace

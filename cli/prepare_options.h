@@ -1,6 +1,6 @@
 // The preparation options of the commands that read a MIDI file (notes, image, export,
 // preview, render, program): what they hold, their ranges, and the checks of the options that
-// contradict each other. Session::start (cli.h) puts them into the window model.
+// contradict each other. prepare_road (cli/road_run.h) makes them the road's settings.
 #pragma once
 
 #include <array>

@@ -1,10 +1,13 @@
 #include "cli/road_run.h"
 
+#include <fstream>
 #include <iostream>
 
+#include "app/ini_settings.h"
+#include "base/failure.h"
 #include "base/file_read.h"
 #include "base/numbers.h"
-#include "base/std_event_loop.h"
+#include "base/utf8_path.h"
 #include "score/passes.h"
 
 namespace solmir::cli {
@@ -25,25 +28,150 @@ void say(const std::string& m) {
   throw CliError{why, 1};
 }
 
-double number_of(const TextBox& box, const char* what) {
+double number_of(const std::string& text, const char* what) {
   try {
-    return box_number(box, what);
+    return number_in(text, what);
   } catch (const RunFailure& e) {
     stop(e.what());
   }
 }
 
+// A value of solmir.ini that the options did not replace, out of its range: the file cannot be
+// used as it is.
+void check_ini_value(const std::string& text, bool replaced, const char* what, double lo, double hi,
+                     const std::string& ini) {
+  const auto v = parse_number(text);
+  if (replaced || !v || (*v >= lo && *v <= hi)) return;
+  throw CliError{ini + " : " + what + " de " + number_text(lo) + " à " + number_text(hi) +
+                     " attendu, lu \"" + text + "\"",
+                 1};
+}
+
+const char* scale_option(Scale s) {
+  return s == Scale::notes42 ? "42" : s == Scale::notes32 ? "32" : "29";
+}
+
 }  // namespace
 
-RoadRun run_road(const PrepareOptions& options, const std::string& path, RoadEnd end,
-                 bool list_dropped) {
+void RoadLog::probe() const {
+  if (file_.empty()) return;
+  std::ofstream probe(file_, std::ios::binary | std::ios::app);
+  if (!probe) throw CliError{kMsgLogUnwritable + file_.string(), 1};
+}
+
+void RoadLog::write(const std::vector<std::string>& lines, bool replace) {
+  if (file_.empty()) return;
+  if (write_log_lines(file_, lines, replace)) return;
+  failed_ = true;
+  say(kMsgLogUnwritable + utf8_from_path(file_));
+}
+
+PreparedRoad prepare_road(const PrepareOptions& o) {
+  PreparedRoad p;
+  RoadSettings& s = p.settings;
+  if (!o.log.empty()) p.log = RoadLog(o.log);
+  p.log.probe();
+
+  if (!o.ini.empty()) {
+    try {
+      const IniRead r =
+          read_ini_settings(read_regular_file(o.ini, kIniFileLimit, kMsgIniUnreadable));
+      if (r.refused()) throw CliError{o.ini + " : " + r.refusal, 1};
+      for (const std::string& w : r.warnings) say(o.ini + " : " + w);
+      const IniSettings& ini = r.settings;
+      for (auto [value, box] :
+           {std::pair{&ini.vitesse, &s.vitesse}, std::pair{&ini.pas_ech, &s.pas_ech},
+            std::pair{&ini.delai_init, &s.delai_init},
+            std::pair{&ini.delai_init_demo, &s.delai_init_demo}})
+        if (*value) *box = **value;
+      s.custom_scale = ini.custom_scale;
+      s.custom_scale_given = ini.has_custom_scale();
+    } catch (const FileReadFailure& e) {
+      // Said, and the road goes on with the defaults, as the window's start-up does.
+      if (e.problem != FileReadProblem::missing) say(e.what());
+    }
+    // What solmir.ini gave, against the options and the ranges of the command line.
+    check_ini_value(s.vitesse, o.speed.has_value(), "vitesse en mm/s", kMinSpeed, kMaxSpeed, o.ini);
+    check_ini_value(s.pas_ech, o.step.has_value(), "pas en mm", kMinStep, kMaxStep, o.ini);
+    check_ini_value(s.delai_init, o.delay.has_value(), "délai initial en mm", 0, kMaxDelay, o.ini);
+    check_ini_value(s.delai_init_demo, o.demo_delay.has_value(), "délai de la démo en mm", 0,
+                    kMaxDelay, o.ini);
+    const std::size_t n = s.custom_scale.size();
+    if (s.custom_scale_given && o.scale_given && *o.scale != Scale::percussion && !o.demo) {
+      // The organ's own scale decides 29 or 32 notes; only percussion may replace it, as in
+      // the window, where the scale boxes are disabled.
+      const Scale own = n > 29 ? Scale::notes32 : Scale::notes29;
+      if (*o.scale != own)
+        throw CliError{o.ini + " donne la gamme de l'orgue (" + std::to_string(n) +
+                           " notes) : --scale " + scale_option(*o.scale) +
+                           " ne peut pas la remplacer (seul --scale percussion le peut)",
+                       2};
+    }
+    if (s.custom_scale_given && o.extra_notes && n > 29 && !o.demo && o.scale != Scale::percussion)
+      throw CliError{o.ini + " donne la gamme de l'orgue (" + std::to_string(n) +
+                         " notes), avec ses notes supplémentaires : --extra-notes ne "
+                         "s'applique pas",
+                     2};
+  }
+  if (o.speed) s.vitesse = number_text(*o.speed);
+  if (o.step) s.pas_ech = number_text(*o.step);
+  if (o.delay) s.delai_init = number_text(*o.delay);
+  if (o.demo_delay) s.delai_init_demo = number_text(*o.demo_delay);
+  if (o.separate) s.separe_note = std::to_string(*o.separate);
+  if (o.align) s.aligne_note = std::to_string(*o.align);
+  {
+    // Speed and step together, wherever each came from.
+    const auto speed = parse_number(s.vitesse);
+    const auto step = parse_number(s.pas_ech);
+    if (speed && step && *step > 0) {
+      const double per_second = *speed / *step;
+      if (per_second < kMinTicksPerSecond || per_second > kMaxTicksPerSecond)
+        throw CliError{"Vitesse " + s.vitesse + " mm/s et pas " + s.pas_ech +
+                           " mm : " + number_text(per_second) + " pas par seconde, il en faut de " +
+                           number_text(kMinTicksPerSecond) + " à " +
+                           number_text(kMaxTicksPerSecond),
+                       o.speed || o.step ? 2 : 1};
+    }
+  }
+  // The extra notes: the options', else those the organ's own scale gives on outputs 29 to 31.
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (o.extra_notes) {
+      s.extra_notes[i] = std::to_string((*o.extra_notes)[i]);
+    } else if (s.custom_scale.size() > 29 + i) {
+      s.extra_notes[i] = std::to_string(s.custom_scale[29 + i]);
+    }
+  }
+  s.extra_notes_confirmed = o.extra_notes.has_value();
+  for (int ch : o.channels) s.channels[static_cast<std::size_t>(ch - 1)] = true;
+  if (o.demo) {
+    // The demo is 27/29 notes on the base scale, whatever else was chosen.
+    s.demo = true;
+    s.channels[9] = false;
+  } else if (o.scale == Scale::percussion) {
+    s.mode42 = true;
+    s.channels[9] = true;
+  } else if (o.scale == Scale::notes42) {
+    s.mode42 = true;
+  } else if (o.scale == Scale::notes32) {
+    s.option32 = true;
+  } else {
+    // Past 29 notes the organ's own scale is laid out as 32 notes.
+    s.option32 = s.custom_scale.size() > 29;
+  }
+  const score::ScaleTable t = scale_table_of(s);
+  if (!t.ok()) throw CliError{t.failure, 1};
+  s.table_notes = t.table;
+  s.transposition = o.transpose.value_or(0);
+  s.marks = o.marks;
+  s.loop = o.loop;
+  p.transpose_auto = o.transpose_auto;
+  return p;
+}
+
+RoadRun run_road(PreparedRoad& p, const std::string& path, RoadEnd end, bool list_dropped,
+                 bool link_open) {
   RoadRun r;
-  // The preparation options go through the window's rules (scale, extra notes, solmir.ini,
-  // log) once; the road itself is pure.
-  StdEventLoop loop;
-  Session s(loop, nullptr);
-  s.start(options);
-  Form1& f = s.form();
+  const RoadSettings& s = p.settings;
   const std::string started = score::started_text();
 
   std::string bytes;
@@ -53,25 +181,24 @@ RoadRun run_road(const PrepareOptions& options, const std::string& path, RoadEnd
     stop(e.what());
   }
   score::ReadOptions o;
-  for (int i = 0; i < 16; ++i) o.ticked[static_cast<std::size_t>(i)] = f.Midi_channel(i).value();
-  const auto speed = parse_number(f.vitesse.text());
-  const auto step = parse_number(f.Pas_ech.text());
+  o.ticked = s.channels;
+  const auto speed = parse_number(s.vitesse);
+  const auto step = parse_number(s.pas_ech);
   o.vitesse = speed.value_or(0);
   o.pas_ech = step && *step != 0 ? *step : 1;
   // The list is gone through once, to print it or build the image from it: it stays as keys
   // unless a pass or the list of dropped notes needs the events.
   o.in_order = true;
 
-  r.layout = score::record_layout(f.mode42.value(), f.Option32.value(), f.mode_demo);
-  r.table = score::record_note_table(f.table_notes, f.mode42.value(), f.mode_demo);
-  try {
-    o.shift = score::Transposition{f.transposition_value(), f.percussion_scale()};
-  } catch (const RunFailure& e) {
-    stop(e.what());
-  }
+  r.layout = s.layout();
+  r.table = s.record_table();
+  o.shift = score::Transposition{s.transposition, s.percussion()};
   r.read = score::read_notes(bytes, path, o);
-  if (options.transpose_auto && !r.read.listing.incomplete()) {
-    // The shift that keeps the most notes, then the file again under it.
+  const midi::ListingResult& first = r.read.listing;
+  if (p.transpose_auto && !midi::not_midi(first) && first.end != midi::ListingEnd::abnormal &&
+      !score::no_note(r.read.notes)) {
+    // The shift that keeps the most notes, then the file again under it (a file read in part
+    // too: what was read is kept, as in the window).
     const score::BestTransposition b =
         score::best_transposition(r.read.notes.keys, r.table, r.layout, o.shift.semitones);
     say(score::best_transposition_message(b));
@@ -87,8 +214,8 @@ RoadRun run_road(const PrepareOptions& options, const std::string& path, RoadEnd
   if (l.sequences_played_together) say(midi::kMsgSequencesTogether);
   if (l.end == midi::ListingEnd::abnormal) stop(l.abnormal_message);
   if (midi::not_midi(l)) stop(midi::kMsgNotMidi + path);
-  number_of(f.vitesse, "La vitesse");
-  if (number_of(f.Pas_ech, "Le pas d'échantillonnage") == 0) stop(score::kMsgZeroStep);
+  number_of(s.vitesse, "La vitesse");
+  if (number_of(s.pas_ech, "Le pas d'échantillonnage") == 0) stop(score::kMsgZeroStep);
 
   if (list_dropped) {
     score::NoteList l = std::move(r.read.notes.in_order).list();
@@ -99,10 +226,12 @@ RoadRun run_road(const PrepareOptions& options, const std::string& path, RoadEnd
       score::count_dropped(r.read.notes.keys, r.table, r.layout, o.shift.semitones));
   if (!dropped.empty()) say(dropped);
   std::vector<std::string> log = score::extraction_log(path, started, r.read.notes);
+  // A file read in part is said in the log as in the window's (on standard error at the end).
+  if (l.incomplete()) log.push_back(midi::incomplete_file_message(l, r.read.notes.pairs));
   if (o.shift.semitones != 0)
     log.push_back("Transposition : " + score::semitones_text(o.shift.semitones));
   if (!dropped.empty()) log.push_back(dropped);
-  f.write_log(log, true);
+  p.log.write(log, true);
   if (score::no_note(r.read.notes)) {
     // Nothing to keep, even of a file read in part: what the reading gave is told, then the
     // road stops.
@@ -111,45 +240,48 @@ RoadRun run_road(const PrepareOptions& options, const std::string& path, RoadEnd
   }
   r.notes = std::move(r.read.notes.in_order);
 
-  const double S = number_of(f.separe_note, "L'écartement entre notes");
+  const double S = number_of(s.separe_note, "L'écartement entre notes");
   if (S > 0) {
-    say(score::separation_message(f.separe_note.text()));
-    score::PassResult p = score::separate_notes(std::move(r.notes).list(), S);
-    r.notes = score::SortedNotes(std::move(p.Liste1));
-    f.write_log(score::separation_log(S, p.count));
+    say(score::separation_message(s.separe_note));
+    score::PassResult pass = score::separate_notes(std::move(r.notes).list(), S);
+    r.notes = score::SortedNotes(std::move(pass.Liste1));
+    p.log.write(score::separation_log(S, pass.count));
   }
-  const double A = number_of(f.aligne_note, "Le réalignement des débuts de notes");
+  const double A = number_of(s.aligne_note, "Le réalignement des débuts de notes");
   if (A > 0) {
-    say(score::alignment_message(f.aligne_note.text()));
-    score::PassResult p = score::align_notes(std::move(r.notes).list(), A);
-    r.notes = score::SortedNotes(std::move(p.Liste1));
-    f.write_log(score::alignment_log(A, p.count));
+    say(score::alignment_message(s.aligne_note));
+    score::PassResult pass = score::align_notes(std::move(r.notes).list(), A);
+    r.notes = score::SortedNotes(std::move(pass.Liste1));
+    p.log.write(score::alignment_log(A, pass.count));
   }
-  r.log_failed = f.log_failed;
+  r.log_failed = p.log.failed();
   if (end == RoadEnd::notes) return r;
 
   say(score::kMsgBuildingImage);
-  const TextBox& delay_box = f.mode_demo ? f.Delai_init_demo : f.Delai_init;
-  const double millimetres = number_of(delay_box, "Le délai initial");
-  const double pas = number_of(f.Pas_ech, "Le pas d'échantillonnage");
+  const double millimetres = number_of(s.initial_delay(), "Le délai initial");
+  const double pas = number_of(s.pas_ech, "Le pas d'échantillonnage");
   if (pas == 0) stop(score::kMsgZeroStep);
   const auto initial = score::initial_delay_ticks(millimetres, pas);
-  if (!initial) stop(score::kMsgBadDelay + delay_box.text() + " mm");
-  r.image = score::pack_records(r.notes, r.table, r.layout, *initial,
-                                f.Check_marque.value() || f.Check_boucle.value());
+  if (!initial) stop(score::kMsgBadDelay + s.initial_delay() + " mm");
+  r.image = score::pack_records(r.notes, r.table, r.layout, *initial, s.marks || s.loop);
   if (r.image->too_long) stop(score::kMsgImageTooLong);
   score::CardImageOptions io;
   io.layout = r.layout;
-  io.demo = f.mode_demo;
-  io.marks = f.Check_marque.value();
-  io.loop = f.Check_boucle.value();
-  io.link_open = false;
+  io.demo = s.demo;
+  io.marks = s.marks;
+  io.loop = s.loop;
+  io.link_open = link_open;
   io.duree_action_totale = r.read.notes.duree_action_totale;
   r.summary = score::summarize_card_image(r.image->count(), io);
   say(r.summary.message);
-  f.write_log(r.summary.log);
-  r.log_failed = f.log_failed;
+  p.log.write(r.summary.log);
+  r.log_failed = p.log.failed();
   return r;
+}
+
+RoadRun run_road(const PrepareOptions& o, const std::string& path, RoadEnd end, bool list_dropped) {
+  PreparedRoad p = prepare_road(o);
+  return run_road(p, path, end, list_dropped);
 }
 
 int finish_road(const RoadRun& r) {

@@ -1,7 +1,8 @@
 // libFuzzer target: the files the program reads besides MIDI files. The first byte chooses
 // which, the rest is the file's content, handed over in memory (the file reading itself, with
 // its size limit, is the same for every kind and has its own tests):
-//   0  solmir.ini, read by the window model at start-up, then the scale rules that follow it;
+//   0  solmir.ini, read as settings, then by the window model as at start-up, then the scale
+//      rules that follow it;
 //   1  an output-order table file (29-32 and 42-45 notes) and an instrument table file;
 //   2  a card file given with --card: as a whole (refused unless its length is a card size),
 //      then as the bytes where the board reads a card of 32 KiB (the first half at address 0,
@@ -22,6 +23,7 @@
 #include <string_view>
 
 #include "app/form1.h"
+#include "app/ini_settings.h"
 #include "base/inpout.h"
 #include "base/std_event_loop.h"
 #include "board/card_info.h"
@@ -65,6 +67,17 @@ void forget(Window& w) {
 }
 
 void ini_file(std::string_view bytes) {
+  // The parser's promises: a refused file gives nothing; a scale has 1 to 45 notes, each a
+  // MIDI note, never more than it announces.
+  const IniRead r = read_ini_settings(bytes);
+  if (r.refused() && (r.settings.vitesse || r.settings.has_custom_scale())) broken("refused ini");
+  if (r.settings.has_custom_scale()) {
+    const int n = *r.settings.scale_notes;
+    if (n < 1 || n > kMaxScaleNotes) broken("ini scale size");
+    if (r.settings.custom_scale.size() > static_cast<std::size_t>(n)) broken("ini scale lines");
+    for (int note : r.settings.custom_scale)
+      if (note < 0 || note > 127) broken("ini scale note");
+  }
   forget(window());
   Form1& f = *window().form;
   f.custom_scale.clear();

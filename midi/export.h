@@ -32,6 +32,8 @@ inline constexpr const char* kMsgExportFailed =
 inline constexpr const char* kMsgExportSkipped =
     " lignes de la liste ne sont pas des enregistrements de carte : "
     "elles ont été ignorées";
+inline constexpr const char* kMsgExportNothing =
+    "Aucun morceau à sauvegarder : ouvrir d'abord un fichier midi ou copier un morceau";
 
 struct MidiExport {
   std::string bytes;                  // the whole file

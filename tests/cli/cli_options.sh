@@ -24,6 +24,15 @@ printf '60\n0.25\n100\n10\n## 31\n' >gamme.ini
 for i in $(seq 1 31); do echo $((40 + i)) >>gamme.ini; done
 printf '60\n0.25\n100\n10\n## 20\n' >petite.ini
 for i in $(seq 1 20); do echo $((50 + i)) >>petite.ini; done
+# solmir.ini as a hostile tester wrote it: a byte order mark, notes out of 0-127, a scale
+# longer than the 45 outputs, shorter than it says, or followed by lines that are not read.
+printf '\357\273\27760\n0.25\n100\n10\n' >bom.ini
+printf '60\n0.25\n100\n10\n## 3\n60\n300\n62\n' >note300.ini
+printf '60\n0.25\n100\n10\n## 2\n60\n-1\n' >negative.ini
+printf '60\n0.25\n100\n10\n## 46\n' >n46.ini
+for i in $(seq 1 46); do echo $((39 + i)) >>n46.ini; done
+printf '60\n0.25\n100\n10\n## 29\n50\n51\n' >courte.ini
+printf '60\n0.25\n100\n10\n## 2\n60\n61\n62\n' >longue.ini
 before=$(cat a.mid carte.bin lecture-seule.bin | md5sum)
 
 # status | what standard error says | the command line (read by the shell)
@@ -68,6 +77,12 @@ cases=$(cat <<'EOF'
 2 | petite.ini donne la gamme de l'orgue (20 notes) : --scale 32 ne peut pas la remplacer | notes a.mid --ini petite.ini --scale 32
 0 | Désassemblage du fichier midi | notes a.mid --ini gamme.ini --scale percussion --channels 1
 0 | Désassemblage du fichier midi | notes a.mid --ini lent.ini --speed 60
+0 | Image de la carte | image a.mid --ini bom.ini
+1 | note300.ini : ligne 7 : numéro de note MIDI de 0 à 127 attendu, lu "300" | notes a.mid --ini note300.ini
+1 | negative.ini : ligne 7 : numéro de note MIDI de 0 à 127 attendu, lu "-1" | image a.mid --ini negative.ini
+1 | n46.ini : ligne 5 : gamme de l'orgue de 1 à 45 notes attendue, lu "## 46" | program a.mid --slot B --port virtual --card carte.bin --ini n46.ini
+0 | courte.ini : la gamme de l'orgue annonce 29 notes, le fichier n'en donne que 2 | notes a.mid --ini courte.ini
+0 | longue.ini : la gamme de l'orgue a 2 notes ("## 2") : 1 ligne qui la suit n'est pas lue | notes a.mid --ini longue.ini
 0 | Désassemblage du fichier midi | notes a.mid --transpose -5 --speed=2,5 --step 0,1
 2 | FICHIER.mid et --log désignent le même fichier (a.mid) : la sortie détruirait l'entrée | notes a.mid --log a.mid
 2 | --ini et --log désignent le même fichier | notes a.mid --ini solmir.ini --log ./solmir.ini

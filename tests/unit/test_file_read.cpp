@@ -165,7 +165,13 @@ TEST(FileRead, HugeNumbersFromSettingsAreHeldAtTheirBounds) {
   test::write_file(rig.environment.program_ / "solmir.ini", "60\n0.25\n100\n10\n## 1e300\n48\n");
   rig.settings.values["Solmir/Startup/largeur_fenetre"] = "1e300";
   Form1& f = rig.start();
-  EXPECT_NE(f.window.caption().find(" 2147483647 notes"), std::string::npos) << f.window.caption();
+  // A scale of more notes than the organ's 45 outputs is refused (it once became a window of
+  // " 2147483647 notes"), and said.
+  EXPECT_EQ(f.window.caption(), kCaption);
+  EXPECT_NE(
+      f.Label_defautP.text().find("gamme de l'orgue de 1 à 45 notes attendue, lu \"## 1e300\""),
+      std::string::npos)
+      << f.Label_defautP.text();
   EXPECT_EQ(f.table_notes[0], 48);
 }
 

@@ -1,6 +1,10 @@
 // Saved settings, the settings file, the folders and the log.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "score/scales.h"
 #include "tests/support/fakes.h"
 
 namespace solmir {
@@ -113,6 +117,50 @@ TEST(Settings, CustomScaleWithMissingLinesKeepsWhatWasRead) {
   f.Option32.set_value(true);
   EXPECT_EQ(f.table_notes[1], 51);
   EXPECT_EQ(f.table_notes[2], 53);
+}
+
+// What the window does with a settings file it refuses, or uses with a warning: said in the
+// service messages after the file's name; a refused file changes nothing.
+TEST(Settings, SettingsFileRefusedOrWarnedOfIsSaid) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string said;
+    bool used;
+  };
+  const std::vector<Case> cases = {
+      {"note out of range", "50\n0.5\n80\n12\n## 2\n60\n300\n",
+       "ligne 7 : numéro de note MIDI de 0 à 127 attendu, lu \"300\" ; fichier de réglages ignoré",
+       false},
+      {"46 notes", "50\n0.5\n80\n12\n## 46\n60\n",
+       "ligne 5 : gamme de l'orgue de 1 à 45 notes attendue, lu \"## 46\" ; fichier de réglages "
+       "ignoré",
+       false},
+      {"shorter than announced", "50\n0.5\n80\n12\n## 3\n60\n",
+       "la gamme de l'orgue annonce 3 notes, le fichier n'en donne que 1", true},
+      {"byte order mark",
+       "\xEF\xBB\xBF"
+       "50\n0.5\n80\n12\n",
+       "", true},
+  };
+  for (const Case& c : cases) {
+    test::Rig rig;
+    const auto ini = rig.environment.program_ / "solmir.ini";
+    test::write_file(ini, c.text);
+    Form1& f = rig.start();
+    EXPECT_EQ(f.vitesse.text(), c.used ? "50" : "60") << c.what;
+    EXPECT_EQ(f.Delai_init_demo.text(), c.used ? "12" : "10") << c.what;
+    EXPECT_EQ(f.state.custom_scale, c.used && c.text.find("##") != std::string::npos) << c.what;
+    if (!c.used) {
+      EXPECT_EQ(f.window.caption(), kCaption) << c.what;
+      for (int k = 0; k < 29; ++k) EXPECT_EQ(f.table_notes[k], score::kBaseScale[k]) << c.what;
+    }
+    if (!c.said.empty())
+      EXPECT_NE(f.Label_defautP.text().find(ini.string() + " : " + c.said), std::string::npos)
+          << c.what << ": " << f.Label_defautP.text();
+    else
+      EXPECT_EQ(f.Label_defautP.text().find("solmir.ini"), std::string::npos) << c.what;
+  }
 }
 
 }  // namespace
