@@ -11,7 +11,7 @@
 
 namespace solmir::board {
 
-PieceRead read_piece(Link& link, bool slot_a, WorkPrompts& prompts) {
+PieceRead read_piece(Link& link, bool slot_a, WorkPrompts& prompts, const std::string& absent) {
   PieceRead p;
   link.discard_buffers();
   link.reponse_7 = false;
@@ -30,7 +30,7 @@ PieceRead read_piece(Link& link, bool slot_a, WorkPrompts& prompts) {
   const char letter = link.wait_letter("ABCDE");
   link.send_lf();
   if (letter != 'C' && letter != 'D' && letter != 'E') {
-    prompts.tell(kMsgNoPieceToCopy);
+    prompts.tell(absent);
     link.send_lf();
     link.reponse_7 = false;
     p.outcome = ReadOutcome::no_piece;

@@ -48,7 +48,14 @@ struct PieceRead {
 
 // The read-back exchange of piece A or B. Progress: work_started() once the word has gone,
 // progress_start(N + 2) and progress(pass), the seconds left; status "Lecture morceau A en
-// cours". No card and no piece are told through `prompts`. Throws BoardFailure.
-PieceRead read_piece(Link& link, bool slot_a, WorkPrompts& prompts);
+// cours". No card and no piece are told through `prompts`, an empty slot as `absent` says
+// (a copy's own words by default). Throws BoardFailure.
+PieceRead read_piece(Link& link, bool slot_a, WorkPrompts& prompts,
+                     const std::string& absent = kMsgNoPieceToCopy);
+
+// What reading an empty slot says outside a copy.
+inline std::string no_piece_message(bool slot_a) {
+  return std::string("Pas de morceau ") + (slot_a ? "A" : "B") + " sur la carte\r\n";
+}
 
 }  // namespace solmir::board

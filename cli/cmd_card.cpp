@@ -182,10 +182,11 @@ std::string format_name(char letter) {
 }
 
 // Reads a piece on a board; nothing (the reason told) when it could not be read.
-std::optional<board::PieceRead> read_on(DirectBoard& b, bool slot_a, TerminalPrompts& prompts) {
+std::optional<board::PieceRead> read_on(DirectBoard& b, bool slot_a, TerminalPrompts& prompts,
+                                        const std::string& absent = board::kMsgNoPieceToCopy) {
   board::PieceRead p;
   try {
-    p = board::read_piece(b.link(), slot_a, prompts);
+    p = board::read_piece(b.link(), slot_a, prompts, absent);
   } catch (const board::BoardFailure& e) {
     prompts.say(e.what());
     return std::nullopt;
@@ -202,7 +203,7 @@ int run_read(const ReadOptions& o) {
   TerminalDialogs dialogs;
   dialogs.assume_yes = o.yes;
   TerminalPrompts prompts(dialogs, "Lecture");
-  const auto p = read_on(b, slot_a, prompts);
+  const auto p = read_on(b, slot_a, prompts, board::no_piece_message(slot_a));
   if (!p) return 1;
   prompts.say(std::string("Morceau ") + (slot_a ? "A" : "B") + " :" +
               str_num(static_cast<std::int64_t>(p->records.size())) + " enregistrements en " +

@@ -111,7 +111,7 @@ board::PieceRead read_card(board::virt::VirtualSerialPort& card, EventLoop& loop
   QuietReading prompts;
   board::PieceRead p;
   try {
-    p = board::read_piece(link, slot_a, prompts);
+    p = board::read_piece(link, slot_a, prompts, board::no_piece_message(slot_a));
   } catch (const board::BoardFailure& e) {
     std::cerr << e.what() << std::endl;
     throw CliError{{}, 1};

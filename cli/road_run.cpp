@@ -210,7 +210,6 @@ RoadRun run_road(PreparedRoad& p, const std::string& path, RoadEnd end, bool lis
   std::string().swap(bytes);
   const midi::ListingResult& l = r.read.listing;
   say(score::kMsgDisassembly);
-  if (l.end == midi::ListingEnd::format_error) say(l.message_erreur_midi);
   if (l.sequences_played_together) say(midi::kMsgSequencesTogether);
   if (l.end == midi::ListingEnd::abnormal) stop(l.abnormal_message);
   if (midi::not_midi(l)) stop(midi::kMsgNotMidi + path);

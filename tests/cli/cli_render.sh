@@ -50,7 +50,7 @@ card="$work/carte.bin"
 cmp -s "$work/a.wav" "$work/b.wav" || fail "le morceau relu ne sonne pas comme l'image"
 "$cli" render --card "$card" --slot B -o "$work/vide.wav" >/dev/null 2>"$work/err"
 [ $? -eq 1 ] || fail "statut d'un emplacement vide"
-grep -q "Le morceau à copier n'existe pas" "$work/err" || fail "message d'emplacement vide"
+grep -q "Pas de morceau B sur la carte" "$work/err" || fail "message d'emplacement vide"
 [ ! -e "$work/vide.wav" ] || fail "un fichier son pour un emplacement vide"
 
 # Bad usage, missing sound font, file that cannot be written.

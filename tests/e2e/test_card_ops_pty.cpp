@@ -116,7 +116,7 @@ TEST_F(CardOpsPty, CliProgramReadCopyEraseAndTest) {
   EXPECT_NE(r.err.find("Effacement terminé"), std::string::npos) << r.err;
   r = cli({"read", "--slot", "A", "--port", dev});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Le morceau à copier n'existe pas"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Pas de morceau A sur la carte"), std::string::npos) << r.err;
 }
 
 TEST_F(CardOpsPty, CliTestOfADefectiveCard) {
