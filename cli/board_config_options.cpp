@@ -20,6 +20,12 @@ OptionSet::Take on_off(std::optional<bool>& into) {
 // board's and the dialog's business).
 void existing_table(const std::string& option, const std::string& file) {
   std::error_code ec;
+  if (!file.empty() && std::filesystem::exists(file, ec) &&
+      !std::filesystem::is_regular_file(file, ec))
+    usage_error("Option " + option +
+                " : ce n'est pas un fichier de table (dossier ou "
+                "périphérique) : " +
+                file);
   if (file.empty() || !std::filesystem::is_regular_file(file, ec))
     usage_error("Option " + option + " : fichier de table introuvable : " + file);
 }
@@ -87,6 +93,11 @@ void declare_set_params(OptionSet& set, SetParamsOptions& o) {
             });
   declare_board(set, o.board, CardUse::read);
   set.check([&o] {
+    // The board sends its notes to the relays, to MIDI or to both: never to neither.
+    if (o.relays == false && o.midi == false)
+      usage_error(
+          "--relays off et --midi off se contredisent : la carte doit commander les "
+          "relais, la sortie MIDI ou les deux");
     // The tables are read, the card file may be written: never the same file.
     const auto& card = o.board.parsed.card_file;
     if (card.empty()) return;

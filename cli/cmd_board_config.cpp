@@ -112,6 +112,13 @@ void send_changes(board::Link& link, const board::BoardParams& now, const Wanted
   const board::Commands was = now.commands.value_or(board::Commands{false, false, false});
   const board::Commands commands{w.relays.value_or(was.relays), w.midi.value_or(was.midi),
                                  w.mute.value_or(was.mute)};
+  if (!commands.relays && !commands.midi && (w.relays || w.midi)) {
+    // The option left neither relays nor MIDI with what the board holds: nothing is sent.
+    throw CliError{std::string("Définir les commandes émises : avec ce que la carte a déjà, ") +
+                       (w.relays ? "--relays off" : "--midi off") +
+                       " ne laisserait ni relais ni sortie MIDI",
+                   1};
+  }
   if (!w.sensor && !now.sensor) box(board::kBoxCapteur);
   if (!commands.relays && !commands.midi) box(board::kBoxCommandes);
 

@@ -198,6 +198,14 @@ std::optional<board::PieceRead> read_on(DirectBoard& b, bool slot_a, TerminalPro
 
 int run_read(const ReadOptions& o) {
   const bool slot_a = o.slot == Slot::A;
+  if (!o.output.empty()) {
+    // A MIDI file that could not be written is found before the piece is read from the card.
+    std::error_code ec;
+    const std::filesystem::path out = path_from_utf8(o.output);
+    if (std::filesystem::is_directory(out, ec) ||
+        !std::filesystem::is_directory(std::filesystem::absolute(out, ec).parent_path(), ec))
+      throw CliError{midi::kMsgExportFailed + o.output, 1};
+  }
   DirectBoard b(o.board.port, o.board.parsed);
   if (!b.connect()) throw CliError{{}, 1};
   TerminalDialogs dialogs;

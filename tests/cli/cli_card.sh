@@ -31,6 +31,14 @@ grep -q 'Morceau A : 4 enregistrements en 27/29 notes, titre "Valse     "' "$wor
   fail "read -o"
 [ ! -s "$work/out" ] || fail "read -o écrit sur stdout"
 "$cli" image "$work/b.mid" 2>/dev/null | cmp -s - "$work/image" || fail "export de la relecture"
+# A MIDI file that cannot be written is refused before the board is asked anything.
+for bad in "$work" "$work/absent/b.mid"; do
+  "$cli" read --slot A --port virtual --card "$card" -o "$bad" >"$work/out" 2>"$work/err"
+  [ $? -eq 1 ] || fail "read -o $bad : statut"
+  grep -q "Échec de la sauvegarde au format midi : impossible d'écrire $bad" "$work/err" ||
+    fail "read -o $bad : message"
+  ! grep -q "Lecture" "$work/err" || fail "read -o $bad : la carte a été lue"
+done
 
 # Overwriting A is asked: no answer (or "n") keeps the card, --yes goes on.
 before=$(md5sum <"$card")

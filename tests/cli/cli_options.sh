@@ -156,6 +156,8 @@ cases=$(cat <<'EOF'
 2 | Option --midi-out : il faut D9 ou TX, reçu "D8" | set-params --port virtual --midi-out D8
 2 | Option --order : fichier de table introuvable : absente.sor | set-params --port virtual --order 29-32:absente.sor
 2 | --order et --card désignent le même fichier (carte.bin) | set-params --port virtual --card carte.bin --order 29-32:carte.bin
+2 | Option --order : ce n'est pas un fichier de table (dossier ou périphérique) : . | set-params --port virtual --order 29-32:.
+2 | --relays off et --midi off se contredisent | set-params --port virtual --relays off --midi off
 2 | Option --read obligatoire | eeprom --port virtual --write 3
 2 | Option --read : il faut une adresse de 0 à 999, reçu "abc" | eeprom --port virtual --read abc
 2 | Option --read : il faut une adresse de 0 à 999, reçu "1000" | eeprom --port virtual --read 1000
