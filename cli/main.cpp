@@ -19,7 +19,8 @@ void print_help() {
                "fenêtre.\n"
                "Les données vont sur la sortie standard, les messages sur la sortie d'erreur.\n"
                "Statut de sortie : 0 réussite, 1 échec, 2 ligne de commande fausse (message en "
-               "français sur la sortie d'erreur).\n\n"
+               "français sur la sortie d'erreur), 130 échange avec la carte de lecture "
+               "interrompu par Ctrl-C.\n\n"
                "Commandes (solmir-cli COMMANDE --help pour l'aide de chacune) :\n";
   // The commands in the order of the road, then the card, then the board.
   static const char* const order[] = {
