@@ -5,6 +5,7 @@
 
 #include "base/inpout.h"
 #include "board/virtual/virtual_serial_port.h"
+#include "cli/interrupt.h"
 #include "cli/terminal.h"
 #include "qtport/qt_serial_port.h"
 
@@ -52,6 +53,13 @@ DirectBoard::DirectBoard(const std::string& port, const board::virt::BoardOption
     serial_ = std::make_unique<qt::QtSerialPort>();
   }
   link_ = std::make_unique<board::Link>(*serial_, loop_);
+  interrupt::catch_signals();
+  // A signal handler may not touch the link: the loop looks at what it noted. Every wait runs
+  // the loop, and this timer wakes it; the stop is asked again for each wait that follows.
+  QObject::connect(&stop_watch_, &QTimer::timeout, [this] {
+    if (interrupt::caught() != 0 && !link_->stop_requested()) link_->request_stop();
+  });
+  stop_watch_.start(kStopWatchMs);
 }
 
 DirectBoard::~DirectBoard() {

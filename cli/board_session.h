@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -65,6 +66,9 @@ class TerminalPrompts : public board::WorkPrompts {
 };
 
 // The board of a command: --port N|CHEMIN|virtual with the virtual board's options.
+// From its making on, Ctrl-C and SIGTERM stop the running exchange (cli/interrupt.h): the
+// event loop of every wait looks at the signal noted and asks the link to stop, so the wait
+// ends with BoardStopped, and so does every wait after it.
 class DirectBoard {
  public:
   // Throws CliError (status 1) when the virtual board cannot be made.
@@ -80,6 +84,8 @@ class DirectBoard {
   void close();
 
  private:
+  // How often the event loop looks for a signal noted.
+  static constexpr int kStopWatchMs = 50;
   static inline int argc_ = 1;
   static inline char name_[] = "solmir-cli";
   static inline char* argv_[] = {name_, nullptr};
@@ -91,6 +97,7 @@ class DirectBoard {
   bool virtual_;
   std::unique_ptr<SerialPort> serial_;
   std::unique_ptr<board::Link> link_;
+  QTimer stop_watch_;
 };
 
 }  // namespace solmir::cli

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "base/file_read.h"
+#include "cli/interrupt.h"
 
 namespace solmir::cli {
 
@@ -21,8 +22,12 @@ bool TerminalDialogs::ask_ok_cancel(const std::string& text) {
     std::cerr << "OK" << std::endl;
     return true;
   }
+  if (interrupt::caught() != 0) {
+    std::cerr << "a" << std::endl;
+    return false;
+  }
   std::string answer;
-  if (!std::getline(std::cin, answer)) {
+  if (interrupt::AtQuestion waiting; !std::getline(std::cin, answer)) {
     std::cerr << std::endl;
     return true;
   }
@@ -39,8 +44,12 @@ bool TerminalDialogs::ask_yes_no(const std::string& text) {
     std::cerr << "o" << std::endl;
     return true;
   }
+  if (interrupt::caught() != 0) {
+    std::cerr << "N" << std::endl;
+    return false;
+  }
   std::string answer;
-  if (!std::getline(std::cin, answer)) {
+  if (interrupt::AtQuestion waiting; !std::getline(std::cin, answer)) {
     std::cerr << std::endl;
     return false;
   }

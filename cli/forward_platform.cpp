@@ -1,4 +1,5 @@
 // Handing a command over to the whole command line, on each platform.
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -56,6 +57,10 @@ int forward_to(const std::filesystem::path& program, const std::vector<std::stri
   std::vector<const wchar_t*> argv;
   for (const std::wstring& a : all) argv.push_back(a.c_str());
   argv.push_back(nullptr);
+  // Ctrl-C reaches every program of the console: the other one stops its exchange cleanly
+  // and says so; this one waits for it and gives its status.
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGBREAK, SIG_IGN);
   const intptr_t status = _wspawnv(_P_WAIT, program.wstring().c_str(), argv.data());
   if (status >= 0) return static_cast<int>(status);
 #else

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/cli.h"
+#include "cli/interrupt.h"
 #include "cli/terminal.h"
 #ifdef SOLMIR_CLI_ROAD_ONLY
 #include "cli/forward.h"
@@ -18,7 +19,8 @@ void print_help() {
                "fenêtre.\n"
                "Les données vont sur la sortie standard, les messages sur la sortie d'erreur.\n"
                "Statut de sortie : 0 réussite, 1 échec, 2 ligne de commande fausse (message en "
-               "français sur la sortie d'erreur).\n\n"
+               "français sur la sortie d'erreur), 130 échange avec la carte de lecture "
+               "interrompu par Ctrl-C.\n\n"
                "Commandes (solmir-cli COMMANDE --help pour l'aide de chacune) :\n";
   // The commands in the order of the road, then the card, then the board.
   static const char* const order[] = {
@@ -90,15 +92,17 @@ int main(int argc, char** argv) {
   for (const auto& c : solmir::cli::commands()) {
     if (c.name != args[0]) continue;
     try {
-      return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
+      // A board command stopped by Ctrl-C fails with the status of that signal.
+      return solmir::cli::interrupt::exit_status(
+          c.run(std::vector<std::string>(args.begin() + 1, args.end())));
     } catch (const CliError& e) {
       if (!e.message.empty()) std::cerr << e.message << std::endl;
       // A usage error says where the command's help is.
       if (e.status == 2) std::cerr << "(aide : solmir-cli " << c.name << " --help)" << std::endl;
-      return e.status;
+      return solmir::cli::interrupt::exit_status(e.status);
     } catch (const std::exception& e) {
       std::cerr << "Erreur : " << e.what() << std::endl;
-      return 1;
+      return solmir::cli::interrupt::exit_status(1);
     }
   }
   std::cerr << "Commande inconnue : " << args[0] << " (solmir-cli --help pour la liste)"

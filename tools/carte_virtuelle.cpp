@@ -1,8 +1,12 @@
 // solmir-carte-virtuelle: the virtual reader board on a pseudo-terminal. Prints on its first
 // line of standard output the device to open (give it to `--port`, or type it into the port
 // box), then serves the board until it is ended (or until the board goes away on request).
+// Ended by Ctrl-C, SIGTERM or a closed terminal, it writes the card file as the board holds it
+// (a transfer cut midway included) and exits with 0; 1 when the file cannot be written.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <deque>
 #include <iostream>
 #include <stdexcept>
@@ -39,6 +43,14 @@ double now_ms() {
   using namespace std::chrono;
   static const auto start = steady_clock::now();
   return duration<double, std::milli>(steady_clock::now() - start).count();
+}
+
+// The signal that ends the board, 0 while it serves.
+std::atomic<int> g_end_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void on_end_signal(int sig) {
+  g_end_signal.store(sig);
 }
 
 std::string printable(const std::string& line) {
@@ -94,7 +106,14 @@ int main(int argc, char** argv) {
     std::size_t logged = 0;
     const bool paced = board.options().pace_link;
     double rx_free = 0;
+    // A signal interrupts the wait below: the loop sees it at its next turn.
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, on_end_signal);
     for (;;) {
+      if (g_end_signal.load() != 0) {
+        // Ended: the card keeps what the board holds, as a real card does when it is pulled.
+        board.save_card();
+        return 0;
+      }
       // Hands out what is due, in order.
       while (!due.empty() && due.front().due_ms <= now_ms()) {
         const BoardOutput o = std::move(due.front());

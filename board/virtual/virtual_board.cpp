@@ -97,6 +97,7 @@ void VirtualBoard::save_card() {
     throw;
   }
   dirty_ = false;
+  saved_at_ = now_;
 }
 
 void VirtualBoard::reset() {
@@ -320,7 +321,9 @@ void VirtualBoard::start_programming() {
       // The header: the signature now, the count field erased until the last record is
       // stored, so that no count of an earlier piece stands for this one meanwhile.
       card_->write(address_, sig + std::string(5, kErased));
+      // The old piece of the slot is gone from the card: so it is from its file.
       dirty_ = true;
+      save_card();
     }
     answer("A");
     expect(5, [this](const std::string& count) {
@@ -343,10 +346,14 @@ void VirtualBoard::start_programming() {
 void VirtualBoard::data_line(const std::string& bytes) {
   const std::size_t r = record_bytes(format_);
   for (int k = 0; k < per_line_ && stored_ < count_; ++k, ++stored_) {
-    if (card_)
+    if (card_) {
       card_->write(address_ + 10 + r * static_cast<std::size_t>(stored_),
                    bytes.substr(r * static_cast<std::size_t>(k), r));
+      dirty_ = true;
+    }
   }
+  // The records that came reach the file now and then; the last line writes them all.
+  if (lines_left_ > 1 && now_ - saved_at_ >= kSaveEveryMs) save_card();
   double work = 0;
   if (options_.card_timing)
     work = static_cast<double>(bytes.size()) * (writing_ == 'D' ? 5.0 : 1000.0 / 1800.0);

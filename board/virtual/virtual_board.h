@@ -33,7 +33,11 @@
 //                      is erased (0xFF), so a transfer stopped midway (the link lost, the
 //                      program quit) leaves records without a valid header, and the slot
 //                      reads as holding no piece, as the board's own check of the header
-//                      sees it.
+//                      sees it. The card file follows: it is written when the header is
+//                      (the slot no longer holds its old piece), then at most once a second
+//                      of the board's clock while the records come (a whole image rewritten
+//                      for every line would cost more than the link), and with the last
+//                      record; what came since is written by save_card() or the destructor.
 //                      A new piece A removes B and the demo (their signatures are erased); a
 //                      new B removes the demo, unless its address lies inside a long piece A,
 //                      which stays whole. B is written at room_A. An unknown signature
@@ -164,8 +168,12 @@ class VirtualBoard {
   bool card_present() const { return card_.has_value(); }
   // The card (an erased card of the default size stands in when none is present).
   Card& card();
-  // Writes the card file now, when there is one.
+  // Writes the card file now, when there is one and the card changed since it was written.
+  // Throws std::runtime_error (French message) when it cannot be written.
   void save_card();
+  // While a piece is written, the card file is written again once this much of the board's
+  // clock has passed since it last was.
+  static constexpr double kSaveEveryMs = 1000.0;
 
   std::array<std::uint8_t, 7>& params() { return params_; }
   const std::vector<std::uint8_t>& order_table() const { return order_table_; }
@@ -213,6 +221,7 @@ class VirtualBoard {
   std::optional<Card> card_;
   Card stand_in_{Card::kDefaultSizeCode};
   bool dirty_ = false;
+  double saved_at_ = 0;  // the board's clock when the card file was last written
 
   std::array<std::uint8_t, 7> params_{};
   std::vector<std::uint8_t> order_table_, instruments_;

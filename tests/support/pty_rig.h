@@ -43,6 +43,7 @@ class BoardProcess {
   const std::string& device() const { return device_; }
   QString qdevice() const { return QString::fromStdString(device_); }
   bool running() { return process_.state() == QProcess::Running; }
+  QProcess& process() { return process_; }
 
  private:
   QProcess process_;

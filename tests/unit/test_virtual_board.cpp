@@ -497,6 +497,44 @@ TEST(VirtualBoardFile, WhatIsProgrammedIsThereNextTime) {
   EXPECT_EQ(b.card().title('A'), "Garde     ");
 }
 
+// The card file holds what the board holds wherever a transfer may be cut (the board's
+// process killed, or ended by a signal): the old piece leaves the file with the new header,
+// the records that came reach it within a second of the board's clock, not at every line, and
+// the board's end writes the rest.
+TEST(VirtualBoardFile, ACutTransferIsInTheFileAsOnTheCard) {
+  test::TempDir dir;
+  BoardOptions o;
+  o.card_file = dir.path() / "carte.bin";
+  o.pieces.push_back({'A', Format::notes29, 8, "Ancien"});
+  const auto recs = records(Format::notes29, 60, 3);
+  const auto line = [&](std::size_t n) {
+    std::string l;
+    for (std::size_t j = 0; j < 14; ++j) l += recs[std::min(n * 14 + j, recs.size() - 1)];
+    return l + "\n";
+  };
+  const auto in_file = [&](std::size_t record) {
+    return Card::load(o.card_file).read(10 + 5 * record, 5);
+  };
+  {
+    VirtualBoard board(o);
+    ASSERT_TRUE(Card::load(o.card_file).piece('A'));
+    board.receive("PRACP\n", 0);
+    board.receive("PRgCP\nVELoR\n", 10);
+    EXPECT_FALSE(Card::load(o.card_file).piece('A'));
+    board.receive("00060\n", 20);
+    board.receive(line(0), 30);
+    EXPECT_NE(in_file(0), recs[0]);
+    board.receive(line(1), 1100);
+    EXPECT_EQ(in_file(27), recs[27]);
+    board.receive(line(2), 1200);
+    EXPECT_NE(in_file(41), recs[41]);
+  }
+  const Card kept = Card::load(o.card_file);
+  EXPECT_FALSE(kept.piece('A'));
+  EXPECT_EQ(kept.read(10 + 5 * 41, 5), recs[41]);
+  EXPECT_EQ(kept.title('A'), "Ancien    ");
+}
+
 TEST(VirtualBoardFile, BadFilesAndSizesAreRefused) {
   test::TempDir dir;
   const auto odd = dir.path() / "odd.bin";
