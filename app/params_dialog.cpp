@@ -79,7 +79,8 @@ void check_version(Form1& f) {
 }
 
 void read_back(Form1& f) {
-  const board::BoardParams p = board::read_params(*f.link);
+  // Unknown values open the dialog with those settings empty, for the user to set them.
+  const board::BoardParams p = board::read_params_keeping_unknown(*f.link);
   board::Form9& d = f.form9;
   board::ParamsLus& lus = f.params_lus;
   // The lists are set by the board's values, not chosen by the user: no file question.

@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* kMsgNotASize = " au lieu de la taille de la carte";
 constexpr const char* kMsgCheckCard = " : vérifier la carte";
+constexpr const char* kMsgNotAStep = " au lieu de l'avancement du travail";
 // How many times the step count the board may announce before the run gives up on it.
 constexpr int kStepsTolerance = 2;
 
@@ -31,19 +32,14 @@ int work_estimate(const WorkSpec& w, int size_code) {
   return static_cast<int>(std::trunc(progress_total(size_code) * w.seconds_per_unit)) + 1;
 }
 
-std::string describe_answer(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u > ' ' && u < 127) return std::string("\"") + c + "\"";
-  return "(code " + std::to_string(u) + ")";
-}
-
 WorkResult card_work(Link& link, const WorkSpec& w, WorkPrompts& prompts) {
   WorkResult r;
   if (!prompts.ask_yes_no(w.question)) return r;
   link.send_word(w.word);
   prompts.work_started();
 
-  const char first = link.wait_char();
+  // The first byte that comes is the answer, whatever came with it.
+  const char first = link.wait_byte();
   link.send_lf();
   const bool digit = first >= '0' && first <= '9';
   const int code = digit ? first - '0' : 0;
@@ -67,18 +63,25 @@ WorkResult card_work(Link& link, const WorkSpec& w, WorkPrompts& prompts) {
   int counter = 1;
   int steps_seen = 0;
   const std::string_view answers = w.test ? "578" : "57";
+  // After an odd first answer, what goes wrong next says more about that answer than about
+  // the board.
+  auto odd_first = [&] {
+    return UnexpectedAnswer(describe_answer(first) + kMsgNotASize + kMsgCheckCard);
+  };
   for (;;) {
     char c = 0;
     try {
-      // Each answer has its limit: bytes that are none of the answers do not extend it.
-      c = link.wait_char_in(answers, kLongWorkSilenceMs);
+      c = link.wait_byte(kLongWorkSilenceMs);
     } catch (const BoardSilent& e) {
-      // After an odd first answer, a silence says more about that answer than about the board.
-      if (!digit && !e.link_lost)
-        throw UnexpectedAnswer(describe_answer(first) + kMsgNotASize + kMsgCheckCard);
+      if (!digit && !e.link_lost) throw odd_first();
       throw;
     }
     link.send_lf();
+    // The board sends nothing else while it works: any other byte is not a board at work.
+    if (answers.find(c) == std::string_view::npos) {
+      if (!digit) throw odd_first();
+      throw UnexpectedAnswer(describe_answer(c) + kMsgNotAStep + kMsgCheckCard);
+    }
     if (c == '5') {
       // The board announces the steps it does; many more than that is not a board at work.
       if (++steps_seen > kStepsTolerance * w.steps)

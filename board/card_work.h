@@ -5,13 +5,14 @@
 // The exchange, each answer acknowledged by a lone LF before the program acts on it:
 //   "DElCP" / "TStCP" -> the size code digit n ("0": no card; 1..9: the work has begun);
 //   then "5" per step done (25 for an erase, 50 for a test), "7" at the end (for a test: the
-//   card is good) or, for a test, "8" (the card is defective). Other characters are
-//   acknowledged and ignored, but do not extend the limit of the awaited answer; a board that
-//   announces more than twice the step count is not believed.
+//   card is good) or, for a test, "8" (the card is defective). Each answer is the first byte
+//   that comes after the acknowledgement (what came with it is not); any other byte there
+//   (an erase's "8" too) is acknowledged and the run fails with UnexpectedAnswer, as it does
+//   when a board announces more than twice the step count.
 // Progress total 128 x 2^(n - 1); estimated time Int(total x seconds per unit) + 1 s.
 // A first answer that is no digit at all is not taken for "no card": the board may well be
 // working, so its steps are followed to their end and the run reports the odd answer (or,
-// when no step follows it, fails on that answer).
+// when no step or another byte follows it, fails on that answer).
 #pragma once
 
 #include <cstdint>
@@ -73,8 +74,5 @@ WorkResult card_work(Link& link, const WorkSpec& w, WorkPrompts& prompts);
 
 // The estimated time in seconds for a size code digit (1..9).
 int work_estimate(const WorkSpec& w, int size_code);
-
-// A received character as the messages show it: "Z" in quotes, or its code.
-std::string describe_answer(char c);
 
 }  // namespace solmir::board

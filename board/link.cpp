@@ -7,6 +7,12 @@
 
 namespace solmir::board {
 
+std::string describe_answer(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u > ' ' && u < 127) return std::string("\"") + c + "\"";
+  return "(code " + std::to_string(u) + ")";
+}
+
 std::string fixed_text(std::string_view s, std::size_t n) {
   std::string out(s.substr(0, std::min(s.size(), n)));
   out.resize(n, ' ');
@@ -53,6 +59,12 @@ void Link::on_receive() {
       car_recu = false;
       const std::string c = port_.read(1);
       if (c.empty()) break;
+      if (byte_awaited_) {
+        byte_awaited_ = false;
+        byte_came_ = true;
+        byte_ = c[0];
+        byte_alone_ = port_.bytes_available() == 0;
+      }
       if (c[0] >= 'A' && c[0] <= 'F') {
         flag(c[0]) = true;
       } else {
@@ -178,24 +190,17 @@ char Link::wait_char(int silence_ms) {
   return car_reponse[0];
 }
 
-char Link::wait_char_in(std::string_view wanted, int silence_ms) {
-  car_reponse.assign(1, ' ');
-  car_recu = false;
-  char got = 0;
-  wait_until(
-      [&] {
-        if (!car_recu) return false;
-        car_recu = false;
-        const char c = car_reponse[0];
-        if (wanted.find(c) != std::string_view::npos) {
-          got = c;
-          return true;
-        }
-        if (c != '\n' && c != '\r') send_lf();
-        return false;
-      },
-      silence_ms);
-  return got;
+char Link::wait_byte(int silence_ms) {
+  byte_awaited_ = true;
+  byte_came_ = false;
+  byte_alone_ = true;
+  try {
+    wait_until([this] { return byte_came_; }, silence_ms);
+  } catch (const BoardFailure&) {
+    byte_awaited_ = false;
+    throw;
+  }
+  return byte_;
 }
 
 void Link::begin_text(int n) {

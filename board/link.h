@@ -134,11 +134,14 @@ class Link {
   char wait_letter(std::string_view letters, int silence_ms = kAnswerSilenceMs);
   // Clears car_reponse (one blank) and car_recu, waits for one character; returns it.
   char wait_char(int silence_ms = kAnswerSilenceMs);
-  // Waits for one of the characters `wanted`, within silence_ms of the start of the wait.
-  // Any other character is acknowledged with a lone LF, as every answer is, and the wait goes
-  // on within the same limit; a CR or LF that comes back (a device that echoes) is not
-  // answered, so that an echo cannot keep the line busy.
-  char wait_char_in(std::string_view wanted, int silence_ms = kAnswerSilenceMs);
+  // Waits for the first byte that arrives from the start of the wait on, whatever its value
+  // (a status letter too): the answer to what was just sent. The bytes that come after it,
+  // in the same arrival or later, are not the answer (they are decoded as usual in
+  // one-character mode); byte_came_alone() says whether any came with it.
+  char wait_byte(int silence_ms = kAnswerSilenceMs);
+  // Whether the last byte wait_byte gave was alone in its arrival: a board answers one byte
+  // and waits for its acknowledgement, a device that streams sends more at once.
+  bool byte_came_alone() const { return byte_alone_; }
 
   // ---- fixed-length text mode
   // Enters text mode for answers of n characters (5 or 7) and expects the next one.
@@ -162,7 +165,15 @@ class Link {
   EventLoop& loop_;
   std::int64_t last_receive_ms_ = 0;
   bool stop_requested_ = false;
+  // wait_byte: the first byte decoded in one-character mode while byte_awaited_.
+  bool byte_awaited_ = false;
+  bool byte_came_ = false;
+  bool byte_alone_ = true;
+  char byte_ = 0;
 };
+
+// A received byte as the messages show it: "Z" in quotes, or its code ("(code 10)").
+std::string describe_answer(char c);
 
 // A text cut or padded with blanks to exactly n bytes, as the fixed-length answer variables
 // hold it.

@@ -80,8 +80,14 @@ BoardParams decode_params(std::string_view bytes);
 std::vector<std::string> render_params(const BoardParams& p);
 
 // Drops what was received, sends "NUuLL" and "LEcPA", waits for the 7-character answer and
-// acknowledges it; the link is back in one-character mode. Throws BoardFailure.
+// acknowledges it; the link is back in one-character mode. Every field of the result is
+// known: a byte of a value the board never gives (bytes 1, 3, 4, 6, 7) is UnexpectedAnswer.
+// Throws BoardFailure.
 BoardParams read_params(Link& link);
+// The same exchange, a byte of no known value leaving its field empty: what the parameter
+// dialog opens with, so that a board with such bytes (another firmware, an EEPROM never set)
+// can still be set from it. Throws BoardFailure.
+BoardParams read_params_keeping_unknown(Link& link);
 
 // ---------------------------------------------------------------- the commands
 

@@ -1,5 +1,7 @@
 // The exchanges over the reader board's parameters: the read-back of the seven bytes, the
 // one-word commands, the commands with data lines and the reset.
+#include <utility>
+
 #include "base/numbers.h"
 #include "board/commands.h"
 #include "board/params.h"
@@ -116,7 +118,10 @@ std::vector<std::string> render_params(const BoardParams& p) {
   };
 }
 
-BoardParams read_params(Link& link) {
+namespace {
+
+// The exchange of the read-back: its 7 bytes, acknowledged, back in one-character mode.
+std::string read_param_bytes(Link& link) {
   link.discard_buffers();
   link.send_word(cmd::NUuLL);
   link.send_word(cmd::LEcPA);
@@ -130,7 +135,29 @@ BoardParams read_params(Link& link) {
   }
   link.send_lf();
   link.end_text();
-  return decode_params(answer);
+  return answer;
+}
+
+}  // namespace
+
+BoardParams read_params(Link& link) {
+  const std::string answer = read_param_bytes(link);
+  const BoardParams p = decode_params(answer);
+  // A byte of a value the board never gives: these are not its parameters.
+  const std::pair<bool, std::size_t> known[] = {{p.sensor.has_value(), 1},
+                                                {p.order_table.has_value(), 3},
+                                                {p.instruments.has_value(), 4},
+                                                {p.commands.has_value(), 6},
+                                                {p.midi_output.has_value(), 7}};
+  for (const auto& [ok, i] : known)
+    if (!ok)
+      throw UnexpectedAnswer(describe_answer(answer[i - 1]) + " pour l'octet " + std::to_string(i) +
+                             " des paramètres");
+  return p;
+}
+
+BoardParams read_params_keeping_unknown(Link& link) {
+  return decode_params(read_param_bytes(link));
 }
 
 std::string_view word_of(ParamWord w) {

@@ -1,7 +1,6 @@
 #include "board/utilities.h"
 
 #include <stdexcept>
-#include <string_view>
 
 #include "base/numbers.h"
 #include "board/commands.h"
@@ -21,25 +20,14 @@ std::string three_digits(int v) {
   return zero_pad(v, 3);
 }
 
-// The byte the board answers, whatever its value.
-int wait_byte(Link& link) {
-  for (const char l : std::string_view("ABCDEF")) link.flag(l) = false;
-  link.car_reponse.assign(1, ' ');
-  link.car_recu = false;
-  char got = 0;
-  link.wait_until([&] {
-    if (link.car_recu) {
-      got = link.car_reponse[0];
-      return true;
-    }
-    for (const char l : std::string_view("ABCDEF")) {
-      if (link.flag(l)) {
-        got = l;
-        return true;
-      }
-    }
-    return false;
-  });
+// The byte the board answers, whatever its value: the first that comes after the command. A
+// board answers that one byte and waits for its acknowledgement; a byte that came with others
+// is a device that streams (a modem, a GPS, a loop-back), not an answer. Acknowledged either way.
+int answer_byte(Link& link) {
+  const char got = link.wait_byte();
+  link.send_lf();
+  if (!link.byte_came_alone())
+    throw UnexpectedAnswer(describe_answer(got) + " suivi d'autres octets au lieu d'un octet seul");
   return static_cast<unsigned char>(got);
 }
 
@@ -48,9 +36,7 @@ int wait_byte(Link& link) {
 int read_odometer(Link& link) {
   link.discard_buffers();
   link.send_word(cmd::INtOD);
-  const int v = wait_byte(link);
-  link.send_lf();
-  return v;
+  return answer_byte(link);
 }
 
 void write_odometer(Link& link, int pulses) {
@@ -63,9 +49,7 @@ int read_eeprom(Link& link, int address) {
   const std::string word = std::string(cmd::rd) + three_digits(address);
   link.discard_buffers();
   link.send_word(word);
-  const int v = wait_byte(link);
-  link.send_lf();
-  return v;
+  return answer_byte(link);
 }
 
 void write_eeprom(Link& link, std::uint8_t value) {

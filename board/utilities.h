@@ -7,7 +7,8 @@
 //   "rd" + ddd    -> one byte, the EEPROM at address ddd -> a lone LF;
 //   "wr" + ddd    -> "A": the byte ddd is written at the address of the last read.
 // The byte answered may have the value of a status letter ("A" to "F", 65 to 70): it is the
-// answer all the same.
+// answer all the same. It is the first byte that comes after the command, and comes alone: a
+// byte followed at once by others (a device that streams or echoes) is UnexpectedAnswer.
 #pragma once
 
 #include <cstdint>

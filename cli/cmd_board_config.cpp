@@ -65,7 +65,11 @@ std::string checked_version(board::Link& link) {
 
 void print_params(const std::string& version, const board::BoardParams& p) {
   std::cout << "version : " << version << '\n';
-  for (const std::string& line : board::render_params(p)) std::cout << line << '\n';
+  // Outside period mode the dialog's period box is empty: said in words here.
+  const bool period = p.sensor && p.sensor->mode == board::SensorMode::period;
+  for (const std::string& line : board::render_params(p))
+    std::cout << (!period && line.starts_with("periode : ") ? "periode : sans objet" : line)
+              << '\n';
   std::cout.flush();
 }
 

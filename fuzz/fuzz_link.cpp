@@ -2,7 +2,8 @@
 // board whose answers are the fuzzer's bytes. Each exchange must end, with its result or a
 // BoardFailure, whatever the board says, says too late, says twice or never says: no crash,
 // no bad memory access, no undefined behaviour, no wait that does not end, and the promises
-// below (progress within its total, whole records, one-character mode at the end).
+// below (progress within its total, whole records, every setting of a parameter read-back
+// known, a byte read within 0..255, one-character mode at the end).
 //
 // The input:
 //   byte 0      the exchange (kExchanges below);
@@ -249,6 +250,9 @@ void work(Input& in, const board::WorkSpec& spec) {
   if (r.outcome == board::WorkOutcome::unexpected && r.message.empty())
     broken("an unexpected answer without its message");
   if (r.outcome == board::WorkOutcome::defective && !spec.test) broken("an erase found defects");
+  if ((r.outcome == board::WorkOutcome::finished || r.outcome == board::WorkOutcome::defective) &&
+      (r.size_code < 1 || r.size_code > 9))
+    broken("a work reported done without its size code");
   expect_one_character_mode(in.link);
 }
 
@@ -279,7 +283,10 @@ void version(Input& in) {
 }
 
 void params(Input& in) {
-  (void)board::render_params(board::read_params(in.link));
+  const board::BoardParams p = board::read_params(in.link);
+  if (!p.sensor || !p.order_table || !p.instruments || !p.commands || !p.midi_output)
+    broken("a read-back with a setting unknown");
+  (void)board::render_params(p);
   expect_one_character_mode(in.link);
 }
 
@@ -315,7 +322,7 @@ void param_command(Input& in) {
 
 void odometer_read(Input& in) {
   const int n = board::read_odometer(in.link);
-  if (n < 0 || n > 999) broken("an odometer beyond three digits");
+  if (n < 0 || n > 255) broken("an odometer beyond a byte");
 }
 
 void odometer_write(Input& in) {
@@ -324,7 +331,7 @@ void odometer_write(Input& in) {
 
 void eeprom_read(Input& in) {
   const int v = board::read_eeprom(in.link, in.options * 3);
-  if (v < 0 || v > 999) broken("an EEPROM byte beyond three digits");
+  if (v < 0 || v > 255) broken("an EEPROM value beyond a byte");
 }
 
 void eeprom_write(Input& in) {

@@ -11,6 +11,8 @@ fail() { echo "ÉCHEC : $*" >&2; exit 1; }
 grep -qx "ordre_sorties : Défaut" "$work/out" || fail "params : ordre des sorties"
 grep -qx "version : 7.0" "$work/out" || fail "params : version"
 [ "$(wc -l <"$work/out")" -eq 11 ] || fail "params : une ligne par paramètre"
+# Outside period mode the period is said in words, not left blank.
+grep -qx "periode : sans objet" "$work/out" || fail "params : période hors mode période"
 "$cli" params --port virtual --version-letter m >"$work/out" 2>"$work/err" || fail "params v6.2"
 grep -qx "version : 6.2" "$work/out" || fail "params : version 6.2"
 grep -q "Les versions Solmir et arduino sont différentes" "$work/err" || fail "avertissement"

@@ -136,4 +136,12 @@ done
 [ $? -eq 1 ] || fail "effacement à réponse inattendue : statut 1 attendu"
 grep -q "Réponse inattendue de la carte" "$work/err" || fail "message de réponse inattendue"
 grep -q "Carte muette ou absente" "$work/err" && fail "effacement à réponse inattendue : pas de carte"
+# A step that comes garbled: status 1, the byte said, neither "terminé" nor "OK".
+for cmd in erase test-card; do
+  "$cli" "$cmd" --port virtual --wrong-answer-at 5 --wrong-answer Z --yes >/dev/null 2>"$work/err"
+  [ $? -eq 1 ] || fail "$cmd à étape inattendue : statut 1 attendu"
+  grep -q 'Réponse inattendue de la carte : "Z" au lieu de l.avancement du travail' "$work/err" ||
+    fail "$cmd à étape inattendue : message"
+  grep -q "terminé\|OK" "$work/err" && fail "$cmd à étape inattendue : succès annoncé"
+done
 exit 0

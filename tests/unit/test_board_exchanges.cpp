@@ -13,6 +13,7 @@
 #include "board/utilities.h"
 #include "board/version.h"
 #include "board/virtual/virtual_serial_port.h"
+#include "tests/support/scripted_port.h"
 
 namespace solmir {
 namespace {
@@ -34,17 +35,36 @@ struct Exchange {
 };
 
 // How an exchange ended: its result, or the failure it threw.
-enum class Ending { result, silent, lost };
+enum class Ending { result, silent, lost, unexpected };
 
 template <class F>
-Ending ending_of(F&& f) {
+Ending ending_of(F&& f, std::string* message = nullptr) {
   try {
     f();
     return Ending::result;
   } catch (const board::BoardSilent& e) {
     return e.link_lost ? Ending::lost : Ending::silent;
+  } catch (const board::UnexpectedAnswer& e) {
+    if (message) *message = e.what();
+    return Ending::unexpected;
   }
 }
+
+// A link on a port whose arrivals a case schedules (virtual time), for devices the virtual
+// board is not: a modem, a GPS, a loop-back.
+struct Scripted {
+  StdEventLoop loop{true};
+  test::ScriptedPort port{loop};
+  board::Link link{port, loop};
+};
+
+// What such devices send, every 100 ms from the start: the command is written at once.
+std::vector<std::pair<std::string, int>> every_100ms(const std::string& bytes) {
+  std::vector<std::pair<std::string, int>> v;
+  for (int t = 100; t <= 10000; t += 100) v.emplace_back(bytes, t);
+  return v;
+}
+const std::string kNmea = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
 
 // The faults of the virtual board a case can ask for.
 struct Fault {
@@ -174,15 +194,11 @@ TEST(ReadParams, EachByteGivesItsSetting) {
        {0x55, 0x00, 0xFF, 0xFF, 0xFF, 0x99, 0xFF},
        params(Sensor{SensorMode::first_pin, 1}, OrderTable::standard, Instruments::standard, false,
               Commands{true, true, true}, MidiOutput::d9)},
+      // Any value but 0xFF turns the note filler on; byte 2 counts only for a period.
       {"MIDI only",
-       {0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xAA, 0xFF},
-       params(Sensor{SensorMode::both_pins, 1}, OrderTable::standard, Instruments::standard, false,
+       {0xFF, 0x12, 0xFF, 0xFF, 0x01, 0xAA, 0xFF},
+       params(Sensor{SensorMode::both_pins, 1}, OrderTable::standard, Instruments::standard, true,
               Commands{false, true, false}, MidiOutput::d9)},
-      // Values the board never gives leave their settings unknown; any value but 0xFF turns
-      // the note filler on.
-      {"garbage",
-       {0x12, 0x00, 0x00, 0x00, 0x01, 0x12, 0x12},
-       params(std::nullopt, std::nullopt, std::nullopt, true, std::nullopt, std::nullopt)},
   };
   for (const auto& c : cases) {
     Exchange x;
@@ -213,6 +229,56 @@ TEST(ReadParams, SilenceALostPortAndAShortAnswerAreFailures) {
     EXPECT_EQ(ending_of([&] { board::read_params(x.link); }), c.ending) << c.name;
     // Back in one-character mode for whatever comes next.
     EXPECT_FALSE(x.link.reception_texte) << c.name;
+  }
+}
+
+// A byte of a value the board never gives is no parameter of a board: the read-back fails
+// saying which, after the same exchange on the wire, rather than leave settings blank.
+TEST(ReadParams, AByteOfNoKnownValueIsAnUnexpectedAnswer) {
+  const struct {
+    const char* name;
+    Bytes bytes;
+    std::string message;
+  } cases[] = {
+      {"sensor", {0x12, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "(code 18) pour l'octet 1"},
+      {"order table", {0xFF, 0xFF, 0x24, 0xFF, 0xFF, 0xFF, 0xFF}, "\"$\" pour l'octet 3"},
+      {"instruments", {0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF}, "(code 0) pour l'octet 4"},
+      {"commands", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0A, 0xFF}, "(code 10) pour l'octet 6"},
+      {"MIDI output", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x78}, "\"x\" pour l'octet 7"},
+      {"the first wins", {0x12, 0x00, 0x00, 0x00, 0x01, 0x12, 0x12}, "(code 18) pour l'octet 1"},
+  };
+  for (const auto& c : cases) {
+    Exchange x;
+    x.board().params() = c.bytes;
+    std::string message;
+    EXPECT_EQ(ending_of([&] { board::read_params(x.link); }, &message), Ending::unexpected)
+        << c.name;
+    EXPECT_EQ(message, std::string(board::kMsgUnexpectedAnswer) + c.message + " des paramètres")
+        << c.name;
+    EXPECT_EQ(x.board().lines(), (std::vector<std::string>{"NUuLL", "LEcPA", ""})) << c.name;
+    EXPECT_FALSE(x.link.reception_texte) << c.name;
+  }
+  // Devices that are not a board: a GPS's sentences, an echo of the words, a byte a second.
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, int>> arrivals;
+    Ending ending;
+  } devices[] = {
+      {"a GPS", every_100ms(kNmea), Ending::unexpected},
+      {"an echo", {{"NUuLL\nLEcPA\n", 1}}, Ending::unexpected},
+      {"a byte a second",
+       [] {
+         std::vector<std::pair<std::string, int>> v;
+         for (int t = 1000; t <= 20000; t += 1000) v.emplace_back("x", t);
+         return v;
+       }(),
+       Ending::silent},
+  };
+  for (const auto& d : devices) {
+    Scripted x;
+    for (const auto& [bytes, at] : d.arrivals) x.port.arrive(bytes, at);
+    EXPECT_EQ(ending_of([&] { board::read_params(x.link); }), d.ending) << d.name;
+    EXPECT_FALSE(x.link.reception_texte) << d.name;
   }
 }
 
@@ -264,7 +330,9 @@ TEST(ParamCommands, EachWordIsAcknowledgedAndTheBoardTakesIt) {
     EXPECT_EQ(x.board().params()[static_cast<std::size_t>(c.byte - 1)], c.value) << c.sent;
     // The board is given its time to settle.
     EXPECT_GE(x.now() - start, board::kParamSettleMs) << c.sent;
-    // What the read-back shows is what the command says.
+    // What the read-back shows is what the command says (the other bytes as a board has them).
+    for (std::size_t i = 0; i < 7; ++i)
+      if (i != static_cast<std::size_t>(c.byte - 1)) x.board().params()[i] = 0xFF;
     const BoardParams back = board::read_params(x.link);
     if (c.byte == 6) {
       ASSERT_TRUE(back.commands) << c.sent;
@@ -397,6 +465,48 @@ TEST(Utilities, TheByteReadWhateverItsValue) {
     EXPECT_EQ(board::read_odometer(x.link), v);
     EXPECT_EQ(board::read_eeprom(x.link, 300), v);
     EXPECT_EQ(x.board().lines(), (std::vector<std::string>{"INtOD", "", "rd300", ""}));
+  }
+}
+
+// The byte read is the first that comes after the command, and comes alone: a device that
+// streams or echoes gives no value. Bytes that were there before the command are dropped.
+TEST(Utilities, TheAnswerIsTheFirstByteAfterTheCommandAndComesAlone) {
+  const struct {
+    const char* name;
+    std::string before;                                 // received before the command
+    std::vector<std::pair<std::string, int>> arrivals;  // after it, at ms
+    std::optional<int> value;                           // nothing: UnexpectedAnswer
+    std::string message;
+  } cases[] = {
+      {"a board", "", {{"\x2A", 5}}, 42, ""},
+      {"a board, after a stray byte before the command", "x", {{"\x07", 5}}, 7, ""},
+      {"a board that repeats itself later", "", {{"\x07", 5}, {"\x07", 50}}, 7, ""},
+      {"a GPS", "", every_100ms(kNmea), std::nullopt,
+       "\"$\" suivi d'autres octets au lieu d'un octet seul"},
+      {"an echo", "", {{"rd005\n", 1}}, std::nullopt, "\"r\" suivi d'autres octets"},
+      {"line ends", "", {{"\r\n", 5}}, std::nullopt, "(code 13) suivi d'autres octets"},
+  };
+  for (const auto& c : cases) {
+    for (const bool odometer : {true, false}) {
+      Scripted x;
+      x.port.rx = c.before;
+      for (const auto& [bytes, at] : c.arrivals) x.port.arrive(bytes, at);
+      int v = -1;
+      std::string message;
+      const Ending e = ending_of(
+          [&] { v = odometer ? board::read_odometer(x.link) : board::read_eeprom(x.link, 5); },
+          &message);
+      if (c.value) {
+        EXPECT_EQ(e, Ending::result) << c.name;
+        EXPECT_EQ(v, *c.value) << c.name;
+      } else {
+        EXPECT_EQ(e, Ending::unexpected) << c.name;
+        EXPECT_EQ(message.rfind(board::kMsgUnexpectedAnswer + c.message, 0), 0u)
+            << c.name << ": " << message;
+      }
+      // The same exchange on the wire: the word, and the acknowledgement of what came.
+      EXPECT_EQ(x.port.written, odometer ? "INtOD\n\n" : "rd005\n\n") << c.name;
+    }
   }
 }
 

@@ -161,6 +161,49 @@ INSTANTIATE_TEST_SUITE_P(
         ChatterCase{"ATextInPiecesInTime", true, {{"12", 1000}, {"345", 4000}}, 4000}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The answer to a command is the first byte that arrives once the wait has started, whatever
+// its value: neither what the handler took before, nor what comes after it in the same arrival
+// (the last byte of a burst, as the one-character mode keeps it) or later.
+TEST(LinkWait, AByteWaitTakesTheFirstByteThatComes) {
+  const struct {
+    const char* name;
+    std::string before;                                 // taken by the handler before the wait
+    std::vector<std::pair<std::string, int>> arrivals;  // bytes, at ms from the wait's start
+    char answer;
+    bool alone;
+    std::int64_t at_ms;
+  } cases[] = {
+      {"one byte", "", {{"7", 30}}, '7', true, 30},
+      {"a status letter is a byte", "", {{"B", 30}}, 'B', true, 30},
+      {"a byte of no letter", "", {{"\xC8", 30}}, '\xC8', true, 30},
+      {"the first byte of a burst", "", {{"$GPGGA,1*4\r\n", 30}}, '$', false, 30},
+      {"an echo", "", {{"INtOD\n", 1}}, 'I', false, 1},
+      {"a byte then another later", "", {{"5", 30}, {"x", 40}}, '5', true, 30},
+      {"what came before the wait", "xy", {{"9", 30}}, '9', true, 30},
+  };
+  for (const auto& c : cases) {
+    LinkRig r;
+    if (!c.before.empty()) {
+      r.port.arrive(c.before);
+      r.loop.wait_for_events(0);
+    }
+    const auto t0 = r.loop.uptime_ms();
+    for (const auto& [bytes, at] : c.arrivals) r.port.arrive(bytes, at);
+    EXPECT_EQ(r.link.wait_byte(), c.answer) << c.name;
+    EXPECT_EQ(r.link.byte_came_alone(), c.alone) << c.name;
+    EXPECT_EQ(r.loop.uptime_ms() - t0, c.at_ms) << c.name;
+  }
+  // Within its limit, counted from its start.
+  LinkRig r;
+  r.port.arrive("5", board::kAnswerSilenceMs + 1);
+  EXPECT_THROW(r.link.wait_byte(), board::BoardSilent);
+  EXPECT_EQ(r.loop.uptime_ms(), board::kAnswerSilenceMs);
+  // A byte that comes after a failed wait is not taken for the answer of a later one.
+  r.loop.wait_for_events(10);
+  r.port.arrive("6", 20);
+  EXPECT_EQ(r.link.wait_byte(), '6');
+}
+
 // A stop request ends the running wait with a failure of its own.
 TEST(LinkWait, AStopRequestEndsTheWait) {
   LinkRig r;

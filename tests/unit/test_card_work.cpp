@@ -212,6 +212,46 @@ TEST_P(GarbledFirstAnswer, SaysWhatCame) {
 
 INSTANTIATE_TEST_SUITE_P(EraseAndTest, GarbledFirstAnswer, ::testing::Bool());
 
+// A step comes garbled (the k-th answer of the board, the size digit being the first): the
+// board sends nothing but "5", "7" and, for a test, "8" while it works, so any other byte ends
+// the run on that byte; nothing says the work is done.
+TEST(CardWork, AGarbledStepIsAnUnexpectedAnswer) {
+  const struct {
+    bool test;
+    int at;  // 2: the first step; erase 27, test 52: the "7"
+    std::string answer;
+  } cases[] = {
+      {false, 2, "Z"}, {false, 5, "Z"},  {false, 26, "Z"}, {false, 27, "Z"}, {false, 5, "8"},
+      {false, 5, "A"}, {false, 5, "\n"}, {false, 5, "0"},  {true, 2, "Z"},   {true, 5, "Z"},
+      {true, 30, "Z"}, {true, 52, "Z"},  {true, 5, "F"},   {true, 5, "\r"},  {true, 5, "6"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.test ? "test" : "erase") + " at " +
+                             std::to_string(c.at) + " " + board::describe_answer(c.answer[0]);
+    BoardOptions o;
+    o.wrong_answer_at = c.at;
+    o.wrong_answer = c.answer;
+    BoardRig b(o);
+    Form1& f = b.start();
+    b.rig.dialogs.answers = {true};
+    EXPECT_EQ(run_card_work(f, c.test ? board::kTest : board::kErase), board::WorkOutcome::failed)
+        << name;
+    const auto m = b.message_lines();
+    EXPECT_EQ(m.back(), std::string(board::kMsgUnexpectedAnswer) +
+                            board::describe_answer(c.answer[0]) +
+                            " au lieu de l'avancement du travail : vérifier la carte")
+        << name;
+    EXPECT_EQ(test::count_of(m, board::kMsgErased) + test::count_of(m, board::kMsgCardGood) +
+                  test::count_of(m, board::kMsgCardDefective),
+              0)
+        << name;
+    EXPECT_FALSE(f.Timer1.enabled()) << name;
+    for (const Control* k : std::initializer_list<const Control*>{&f.Infos_carte, &f.Effacer_carte,
+                                                                  &f.Tester_carte, &f.Copier_carte})
+      EXPECT_TRUE(k->enabled()) << name << " " << k->name();
+  }
+}
+
 // A device on the port that is not a board at work (a modem, a GPS, a loop-back, a board that
 // repeats itself): the run ends within the limit of the awaited answer and fails, saying why;
 // it never waits for ever nor reports success.
@@ -253,8 +293,8 @@ TEST_P(CardWorkChatter, FailsWithinItsLimit) {
     EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
   }
   EXPECT_LE(loop.uptime_ms(), c.ends_by_ms);
-  // Echoed line ends are not answered: an echo cannot keep the line busy.
-  if (c.first == "\n") {
+  // An echo cannot keep the line busy.
+  if (c.first.find('\n') != std::string::npos) {
     EXPECT_LT(std::count(port.written.begin(), port.written.end(), '\n'), 5);
   }
 }
@@ -264,16 +304,18 @@ const std::string kUnexpected = board::kMsgUnexpectedAnswer;
 INSTANTIATE_TEST_SUITE_P(
     Devices, CardWorkChatter,
     ::testing::Values(
-        // A stray byte every second never stands for a step: the step's minute runs out.
-        ChatterCase{"StrayBytes", "5", repeated("x", 1000, 600000), board::kMsgBoardSilent,
-                    board::kLongWorkSilenceMs + 20},
+        // A stray byte where a step is due is no board at work.
+        ChatterCase{"StrayBytes", "5", repeated("x", 1000, 600000),
+                    kUnexpected + "\"x\" au lieu de l'avancement du travail : vérifier la carte",
+                    1010},
+        // A device that echoes what it is sent: the first byte of the echo is the answer.
+        ChatterCase{"EchoOfTheWord", "DElCP\n", repeated("\n", 50, 100000),
+                    kUnexpected + "\"D\" au lieu de la taille de la carte : vérifier la carte", 60},
         // Text lines every tenth of a second, from the start: no size, no step.
-        ChatterCase{"TextStream", "$", repeated("$GPGGA,1*4", 100, 600000),
-                    kUnexpected + "\"$\" au lieu de la taille de la carte",
-                    board::kLongWorkSilenceMs + 20},
+        ChatterCase{"TextStream", "$GPGGA,1*4\r\n", repeated("$GPGGA,1*4\r\n", 100, 600000),
+                    kUnexpected + "\"$\" au lieu de la taille de la carte", 110},
         // A device that echoes what it is sent.
-        ChatterCase{"Echo", "\n", repeated("\n", 50, 100000), kUnexpected,
-                    board::kLongWorkSilenceMs + 20},
+        ChatterCase{"Echo", "\n", repeated("\n", 50, 100000), kUnexpected, 60},
         // "5" every second, for ever: many more steps than an erase has.
         ChatterCase{"EndlessSteps", "5", repeated("5", 1000, 600000),
                     kUnexpected + "\"5\" plus de 50", 60000}),
