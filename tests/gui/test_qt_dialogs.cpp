@@ -7,10 +7,13 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "qtport/qt_environment.h"
 #include "tests/support/fakes.h"
@@ -24,10 +27,32 @@ namespace {
 void when_modal(std::function<void(QWidget*)> answer) {
   auto* timer = new QTimer;
   timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
+  struct Answered {
+    bool done = false;
+    QPointer<QWidget> widget;
+  };
+  auto answered = std::make_shared<Answered>();
+  // A dialog may run events while it shows itself, before its own loop: answered then, it
+  // would close before that loop starts and the loop would wait for ever. It is answered
+  // only from within its loop.
+  const int level = QThread::currentThread()->loopLevel();
+  QObject::connect(timer, &QTimer::timeout, [timer, answer, answered, level] {
+    if (answered->done) {
+      // An answer that left its dialog open (a failed check) must not leave the test waiting
+      // for ever: the dialog is turned down and the failure stays the test's.
+      QWidget* w = answered->widget.data();
+      if (w && w == QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "the dialog was left open";
+        if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      }
       timer->stop();
       timer->deleteLater();
+      return;
+    }
+    if (QThread::currentThread()->loopLevel() <= level) return;
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      answered->done = true;
+      answered->widget = w;
       answer(w);
     }
   });
