@@ -39,6 +39,6 @@ bool write_title(Form1& f);
 bool read_titles(Form1& f);
 
 // The click on "Effacer" (board::kErase) or "Tester" (board::kTest), with its outcome.
-board::WorkOutcome run_card_work(Form1& f, const board::WorkSpec& w);
+board::WorkOutcome run_card_work(Form1& f, const board::WorkRequest& w);
 
 }  // namespace solmir

@@ -29,7 +29,7 @@ class WorkWindow : public WindowAnswers<board::WorkPrompts> {
 
 }  // namespace
 
-board::WorkOutcome run_card_work(Form1& f, const board::WorkSpec& w) {
+board::WorkOutcome run_card_work(Form1& f, const board::WorkRequest& w) {
   using board::WorkOutcome;
   // From the question to the end, no other board command may start; the image in memory stays
   // good whatever the board does to the card, and `programmer` follows it.

@@ -10,9 +10,9 @@
 
 namespace solmir::board {
 
-const WorkSpec kErase{cmd::DElCP, 25, 0.0097, kMsgEraseQuestion, kMsgErasing, false};
+const WorkRequest kErase{cmd::DElCP, 25, 0.0097, kMsgEraseQuestion, kMsgErasing, false};
 // The test writes patterns over the whole card: the same question as the erase.
-const WorkSpec kTest{cmd::TStCP, 50, 0.0244, kMsgEraseQuestion, kMsgTesting, true};
+const WorkRequest kTest{cmd::TStCP, 50, 0.0244, kMsgEraseQuestion, kMsgTesting, true};
 
 namespace {
 
@@ -28,11 +28,11 @@ double progress_total(int size_code) {
 
 }  // namespace
 
-int work_estimate(const WorkSpec& w, int size_code) {
+int work_estimate(const WorkRequest& w, int size_code) {
   return static_cast<int>(std::trunc(progress_total(size_code) * w.seconds_per_unit)) + 1;
 }
 
-WorkResult card_work(Link& link, const WorkSpec& w, WorkPrompts& prompts) {
+WorkResult card_work(Link& link, const WorkRequest& w, WorkPrompts& prompts) {
   WorkResult r;
   if (!prompts.ask_yes_no(w.question)) return r;
   link.send_word(w.word);

@@ -1,6 +1,6 @@
 // Card erase and card test: the reader board does the work on the card; the program asks the
 // user first, sends one word, follows the board's progress answers, and reports the outcome.
-// The two are one exchange with the constants of WorkSpec.
+// The two are one exchange with the constants of WorkRequest.
 //
 // The exchange, each answer acknowledged by a lone LF before the program acts on it:
 //   "DElCP" / "TStCP" -> the size code digit n ("0": no card; 1..9: the work has begun);
@@ -24,7 +24,7 @@
 
 namespace solmir::board {
 
-struct WorkSpec {
+struct WorkRequest {
   std::string_view word;  // the board command
   int steps;
   double seconds_per_unit;
@@ -33,8 +33,8 @@ struct WorkSpec {
   bool test;
 };
 
-extern const WorkSpec kErase;
-extern const WorkSpec kTest;
+extern const WorkRequest kErase;
+extern const WorkRequest kTest;
 
 inline constexpr const char* kMsgEraseQuestion =
     "Attention !! Toutes les données de cette carte\r\nseront effacées";
@@ -70,9 +70,9 @@ struct WorkResult {
 // Asks the question, then runs the exchange. Progress: progress_start(total) once the size
 // code is known (the step count when it is not), progress(done) per step. Throws
 // BoardFailure.
-WorkResult card_work(Link& link, const WorkSpec& w, WorkPrompts& prompts);
+WorkResult card_work(Link& link, const WorkRequest& w, WorkPrompts& prompts);
 
 // The estimated time in seconds for a size code digit (1..9).
-int work_estimate(const WorkSpec& w, int size_code);
+int work_estimate(const WorkRequest& w, int size_code);
 
 }  // namespace solmir::board

@@ -35,15 +35,15 @@ void OptionSet::group(std::string title, std::string synopsis) {
   groups_.push_back({std::move(title), std::move(synopsis)});
 }
 
-OptionSet::Spec& OptionSet::add(Spec s) {
+OptionSet::Entry& OptionSet::add(Entry s) {
   s.group = group_;
-  specs_.push_back(std::move(s));
-  return specs_.back();
+  entries_.push_back(std::move(s));
+  return entries_.back();
 }
 
 void OptionSet::positional(const std::string& name, const std::string& help, std::string& into,
                            FileRole role, bool required) {
-  Spec s;
+  Entry s;
   s.name = name;
   s.help = help;
   s.positional = true;
@@ -54,7 +54,7 @@ void OptionSet::positional(const std::string& name, const std::string& help, std
 }
 
 void OptionSet::flag(const std::string& name, const std::string& help, bool& into) {
-  Spec s;
+  Entry s;
   s.name = name;
   s.help = help;
   s.flag = &into;
@@ -63,7 +63,7 @@ void OptionSet::flag(const std::string& name, const std::string& help, bool& int
 
 void OptionSet::value(const std::string& name, const std::string& value_name,
                       const std::string& help, Take take, bool required) {
-  Spec s;
+  Entry s;
   s.name = name;
   s.value_name = value_name;
   s.help = help;
@@ -74,7 +74,7 @@ void OptionSet::value(const std::string& name, const std::string& value_name,
 
 void OptionSet::file(const std::string& name, const std::string& value_name,
                      const std::string& help, std::string& into, FileRole role, bool required) {
-  Spec s;
+  Entry s;
   s.name = name;
   s.value_name = value_name;
   s.help = help;
@@ -85,7 +85,7 @@ void OptionSet::file(const std::string& name, const std::string& value_name,
 }
 
 bool OptionSet::given(const std::string& name) const {
-  for (const Spec& s : specs_)
+  for (const Entry& s : entries_)
     if (s.name == name) return s.count > 0;
   return false;
 }
@@ -159,7 +159,7 @@ bool OptionSet::parse(const std::vector<std::string>& args) {
   app.set_help_flag("-h,--help", "affiche cette aide");
   int index = 0;
   std::vector<const CLI::Option*> parsed;
-  for (Spec& s : specs_) {
+  for (Entry& s : entries_) {
     if (s.positional) {
       parsed.push_back(app.add_option("positional" + std::to_string(index++), s.raw)->expected(1));
     } else if (s.flag) {
@@ -178,8 +178,8 @@ bool OptionSet::parse(const std::vector<std::string>& args) {
   } catch (const CLI::ParseError& e) {
     usage_error(in_french(e));
   }
-  for (std::size_t i = 0; i < specs_.size(); ++i)
-    specs_[i].count = static_cast<std::int64_t>(parsed[i]->count());
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    entries_[i].count = static_cast<std::int64_t>(parsed[i]->count());
   std::vector<std::string> extras;
   for (const std::string& r : app.remaining())
     if (r != "--") extras.push_back(r);
@@ -188,7 +188,7 @@ bool OptionSet::parse(const std::vector<std::string>& args) {
     const std::string name = x.substr(0, x.find('='));
     std::string nearest;
     std::size_t best = 3;
-    for (const Spec& s : specs_) {
+    for (const Entry& s : entries_) {
       if (s.positional) continue;
       const std::size_t d = distance(name, s.name);
       if (d < best) {
@@ -200,11 +200,11 @@ bool OptionSet::parse(const std::vector<std::string>& args) {
                 (nearest.empty() ? std::string() : " (vouliez-vous dire " + nearest + " ?)"));
   }
   if (!extras.empty()) usage_error("Argument en trop : " + extras.front());
-  for (const Spec& s : specs_) {
+  for (const Entry& s : entries_) {
     if (!s.required || s.count > 0) continue;
     usage_error(s.positional ? s.name + " manquant" : "Option " + s.name + " obligatoire");
   }
-  for (Spec& s : specs_) {
+  for (Entry& s : entries_) {
     if (s.count == 0) continue;
     if (s.flag) {
       *s.flag = true;
@@ -236,11 +236,11 @@ bool OptionSet::same_file(const std::filesystem::path& a, const std::filesystem:
 
 void OptionSet::check_files() const {
   auto writes = [](FileRole r) { return r == FileRole::output || r == FileRole::input_output; };
-  for (std::size_t i = 0; i < specs_.size(); ++i) {
-    const Spec& a = specs_[i];
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& a = entries_[i];
     if (a.count == 0 || a.role == FileRole::none) continue;
-    for (std::size_t j = i + 1; j < specs_.size(); ++j) {
-      const Spec& b = specs_[j];
+    for (std::size_t j = i + 1; j < entries_.size(); ++j) {
+      const Entry& b = entries_[j];
       if (b.count == 0 || b.role == FileRole::none) continue;
       if (!writes(a.role) && !writes(b.role)) continue;
       if (!same_file(a.raw, b.raw)) continue;
@@ -300,16 +300,16 @@ std::size_t chars(const std::string& s) {
 
 std::string OptionSet::synopsis(std::size_t first_line_room) const {
   std::vector<std::string> items;
-  for (const Spec& s : specs_)
+  for (const Entry& s : entries_)
     if (s.positional) items.push_back(s.required ? s.name : "[" + s.name + "]");
   for (const auto& [title, summary] : groups_) {
     if (!summary.empty()) {
       bool any = false;
-      for (const Spec& s : specs_) any = any || (!s.positional && s.group == title);
+      for (const Entry& s : entries_) any = any || (!s.positional && s.group == title);
       if (any) items.push_back("[" + summary + "]");
       continue;
     }
-    for (const Spec& s : specs_) {
+    for (const Entry& s : entries_) {
       if (s.positional || s.group != title) continue;
       const std::string item = s.name + (s.value_name.empty() ? "" : " " + s.value_name);
       items.push_back(s.required ? item : "[" + item + "]");
@@ -340,7 +340,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> OptionSet::shared_
   for (const auto& [title, summary] : groups_) {
     if (summary.empty()) continue;
     std::vector<std::string> items;
-    for (const Spec& s : specs_)
+    for (const Entry& s : entries_)
       if (!s.positional && s.group == title)
         items.push_back("[" + s.name + (s.value_name.empty() ? "" : " " + s.value_name) + "]");
     if (!items.empty()) out.push_back({title, std::move(items)});
@@ -364,7 +364,7 @@ std::string OptionSet::help() const {
   };
   for (const auto& [title, summary] : groups_) {
     std::string block;
-    for (const Spec& s : specs_) {
+    for (const Entry& s : entries_) {
       if (s.group != title) continue;
       block += entry(s.name + (s.value_name.empty() ? "" : " " + s.value_name), s.help);
     }

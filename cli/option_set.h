@@ -74,7 +74,7 @@ class OptionSet {
   static bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
  private:
-  struct Spec {
+  struct Entry {
     std::string name;        // "--speed", "-o", or the positional's name
     std::string value_name;  // "" for a flag
     std::string help;
@@ -89,13 +89,13 @@ class OptionSet {
     std::string raw;
     std::int64_t count = 0;
   };
-  Spec& add(Spec s);
+  Entry& add(Entry s);
   void check_files() const;
 
   std::string command_, summary_;
   std::string group_;
   std::vector<std::pair<std::string, std::string>> groups_;  // title, synopsis
-  std::deque<Spec> specs_;
+  std::deque<Entry> entries_;
   std::vector<std::function<void()>> checks_;
   std::vector<std::shared_ptr<void>> kept_;
 };

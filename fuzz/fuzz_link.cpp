@@ -245,11 +245,11 @@ void title(Input& in) {
   expect_one_character_mode(in.link);
 }
 
-void work(Input& in, const board::WorkSpec& spec) {
-  const board::WorkResult r = board::card_work(in.link, spec, in.prompts);
+void work(Input& in, const board::WorkRequest& request) {
+  const board::WorkResult r = board::card_work(in.link, request, in.prompts);
   if (r.outcome == board::WorkOutcome::unexpected && r.message.empty())
     broken("an unexpected answer without its message");
-  if (r.outcome == board::WorkOutcome::defective && !spec.test) broken("an erase found defects");
+  if (r.outcome == board::WorkOutcome::defective && !request.test) broken("an erase found defects");
   if ((r.outcome == board::WorkOutcome::finished || r.outcome == board::WorkOutcome::defective) &&
       (r.size_code < 1 || r.size_code > 9))
     broken("a work reported done without its size code");
