@@ -22,8 +22,8 @@ void command(Form1& f, board::ParamWord w);
 // The commands with data. Each returns false when nothing was sent: a value or a file refused
 // (said in a message box).
 bool divider(Form1& f, const std::string& diviseur);
-bool order_table_29_32(Form1& f, const std::string& path);
-bool order_table_42_45(Form1& f, const std::string& path);
+// The output order table of a file, for 29/32 notes or for 42/45 (the scale boxes follow it).
+bool order_table(Form1& f, board::OrderTable kind, const std::string& path);
 bool instruments_table(Form1& f, const std::string& path);
 void no_instruments(Form1& f);
 

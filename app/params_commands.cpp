@@ -27,31 +27,20 @@ bool divider(Form1& f, const std::string& diviseur) {
   return true;
 }
 
-bool order_table_29_32(Form1& f, const std::string& path) {
-  // The table's notes are ranks in the 29-note scale.
-  if (f.mode42.value()) f.mode42.set_value(false);
+bool order_table(Form1& f, board::OrderTable kind, const std::string& path) {
+  // The table's notes are ranks in the scale it is for: 29 notes, or 42.
+  const bool notes42 = kind == board::OrderTable::table_42_45;
+  if (!notes42 && f.mode42.value()) f.mode42.set_value(false);
   if (f.Option32.value()) f.Option32.set_value(false);
-  const auto table = board::read_order_table_29_32(path_from_utf8(path), f.table_notes);
+  if (notes42 && !f.mode42.value()) f.mode42.set_value(true);
+  const auto table = notes42 ? board::read_order_table_42_45(path_from_utf8(path), f.table_notes)
+                             : board::read_order_table_29_32(path_from_utf8(path), f.table_notes);
   if (!table) {
-    f.ports.dialogs.message(board::kBoxTable2932);
+    f.ports.dialogs.message(notes42 ? board::kBoxTable4245 : board::kBoxTable2932);
     return false;
   }
-  board::send_order_table(*f.link, board::OrderTable::table_29_32, *table);
-  f.append_message(board::kMsgTable2932);
-  return true;
-}
-
-bool order_table_42_45(Form1& f, const std::string& path) {
-  // The table's notes are ranks in the 42-note scale.
-  if (f.Option32.value()) f.Option32.set_value(false);
-  if (!f.mode42.value()) f.mode42.set_value(true);
-  const auto table = board::read_order_table_42_45(path_from_utf8(path), f.table_notes);
-  if (!table) {
-    f.ports.dialogs.message(board::kBoxTable4245);
-    return false;
-  }
-  board::send_order_table(*f.link, board::OrderTable::table_42_45, *table);
-  f.append_message(board::kMsgTable4245);
+  board::send_order_table(*f.link, kind, *table);
+  f.append_message(notes42 ? board::kMsgTable4245 : board::kMsgTable2932);
   return true;
 }
 
@@ -146,11 +135,15 @@ bool Form1::prog_div(const std::string& diviseur) {
 }
 
 bool Form1::ordre_sorties_29_32_F9(const std::string& path) {
-  return as_command(*this, [&] { return board_config::order_table_29_32(*this, path); });
+  return as_command(*this, [&] {
+    return board_config::order_table(*this, board::OrderTable::table_29_32, path);
+  });
 }
 
 bool Form1::ordre_sorties_42_F9(const std::string& path) {
-  return as_command(*this, [&] { return board_config::order_table_42_45(*this, path); });
+  return as_command(*this, [&] {
+    return board_config::order_table(*this, board::OrderTable::table_42_45, path);
+  });
 }
 
 bool Form1::table_instruments_F9(const std::string& path) {

@@ -292,9 +292,9 @@ void Form1::Form9_Valider_Click() {
       if (ordre == board::kDefaut) {
         board_config::command(*this, board::ParamWord::clear_order_table);
       } else if (ordre == board::kTable2932) {
-        sent = board_config::order_table_29_32(*this, d.fichier_ordre);
+        sent = board_config::order_table(*this, board::OrderTable::table_29_32, d.fichier_ordre);
       } else if (ordre == board::kTable4245) {
-        sent = board_config::order_table_42_45(*this, d.fichier_ordre);
+        sent = board_config::order_table(*this, board::OrderTable::table_42_45, d.fichier_ordre);
       }
       if (!sent) complete = false;
       if (sent) p.ordre_sorties = ordre;
