@@ -136,4 +136,10 @@ std::string fixed_field(std::int64_t v, int w) {
   return s;
 }
 
+std::string shortest(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
 }  // namespace solmir

@@ -34,6 +34,8 @@ std::string zero_pad(std::int64_t v, int digits);
 // Three decimal digits of a value rounded to a whole number ("000": 24 -> "024",
 // 7.6 -> "008").
 std::string format_000(double v);
+// The shortest text that reads back as v ("60", "0.25", "1e+300").
+std::string shortest(double v);
 
 // A number in a fixed field of width w, as the event listing writes it: the decimal digits
 // of v + 10^w without their first digit, cut to w characters. 60 in width 5 is "00060",

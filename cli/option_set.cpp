@@ -393,9 +393,7 @@ bool has_extension(const std::string& name, const std::string& extension) {
 }
 
 std::string number_text(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return shortest(v);
 }
 
 OptionSet::Take whole_number(std::optional<int>& into, int lo, int hi, std::string what) {

@@ -124,13 +124,8 @@ PreparedRoad prepare_road(const PrepareOptions& o) {
     const auto speed = parse_number(s.vitesse);
     const auto step = parse_number(s.pas_ech);
     if (speed && step && *step > 0) {
-      const double per_second = *speed / *step;
-      if (per_second < kMinTicksPerSecond || per_second > kMaxTicksPerSecond)
-        throw CliError{"Vitesse " + s.vitesse + " mm/s et pas " + s.pas_ech +
-                           " mm : " + number_text(per_second) + " pas par seconde, il en faut de " +
-                           number_text(kMinTicksPerSecond) + " à " +
-                           number_text(kMaxTicksPerSecond),
-                       o.speed || o.step ? 2 : 1};
+      if (const auto refusal = score::ticks_per_second_refusal(*speed, *step, s.vitesse, s.pas_ech))
+        throw CliError{*refusal, o.speed || o.step ? 2 : 1};
     }
   }
   // The extra notes: the options', else those the organ's own scale gives on outputs 29 to 31.

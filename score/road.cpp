@@ -1,7 +1,6 @@
 #include "score/road.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <ctime>
 
@@ -21,16 +20,6 @@ NotesRead read_notes(std::string_view bytes, const std::string& chemin_midi, con
   return r;
 }
 
-namespace {
-
-std::string shortest(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
-}  // namespace
-
 std::optional<std::string> speed_step_refusal(double speed, double step) {
   if (!(speed >= kMinSpeed && speed <= kMaxSpeed))
     return "La vitesse doit être de " + shortest(kMinSpeed) + " à " + shortest(kMaxSpeed) +
@@ -38,11 +27,17 @@ std::optional<std::string> speed_step_refusal(double speed, double step) {
   if (!(step >= kMinStep && step <= kMaxStep))
     return "Le pas d'échantillonnage doit être de " + shortest(kMinStep) + " à " +
            shortest(kMaxStep) + " mm, lu : " + shortest(step);
+  return ticks_per_second_refusal(speed, step, shortest(speed), shortest(step));
+}
+
+std::optional<std::string> ticks_per_second_refusal(double speed, double step,
+                                                    const std::string& speed_text,
+                                                    const std::string& step_text) {
   const double per_second = speed / step;
   if (per_second < kMinTicksPerSecond || per_second > kMaxTicksPerSecond)
-    return "Vitesse " + shortest(speed) + " mm/s et pas " + shortest(step) +
-           " mm : " + shortest(per_second) + " pas par seconde, il en faut de " +
-           shortest(kMinTicksPerSecond) + " à " + shortest(kMaxTicksPerSecond);
+    return "Vitesse " + speed_text + " mm/s et pas " + step_text + " mm : " + shortest(per_second) +
+           " pas par seconde, il en faut de " + shortest(kMinTicksPerSecond) + " à " +
+           shortest(kMaxTicksPerSecond);
   return std::nullopt;
 }
 

@@ -64,6 +64,10 @@ inline constexpr double kMinTicksPerSecond = 1, kMaxTicksPerSecond = 1000;
 
 // Why a speed and a step (step not 0) cannot time a card, in French; nothing when they can.
 std::optional<std::string> speed_step_refusal(double speed, double step);
+// The ticks per second alone, the two values named as their texts show them.
+std::optional<std::string> ticks_per_second_refusal(double speed, double step,
+                                                    const std::string& speed_text,
+                                                    const std::string& step_text);
 
 // The date and time a reading starts, as the log writes it.
 std::string started_text();
