@@ -235,8 +235,7 @@ board::ProgramOutcome program_piece_now(Form1& f) {
   if (!rq.demo) {
     // The card keeps one byte per character: what it cannot keep is written "?", and said.
     const std::string wanted = utf8_left(f.Titre.text(), 10);
-    if (latin1_to_utf8(utf8_to_latin1(wanted)) != wanted)
-      f.append_message(kMsgTitleNotLatin + latin1_to_utf8(rq.title) + "\"");
+    if (!fits_latin1(wanted)) f.append_message(kMsgTitleNotLatin + latin1_to_utf8(rq.title) + "\"");
   }
   bool notes_ok = true;
   rq.extra_notes = window_extra_notes(f, notes_ok);

@@ -84,6 +84,10 @@ std::string utf8_to_latin1(std::string_view s) {
   return out;
 }
 
+bool fits_latin1(std::string_view s) {
+  return latin1_to_utf8(utf8_to_latin1(s)) == s;
+}
+
 std::string latin1_to_utf8(std::string_view s) {
   std::string out;
   for (const char ch : s) {

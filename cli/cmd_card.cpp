@@ -75,8 +75,7 @@ void declare_program(OptionSet& set, ProgramOptions& o) {
             "titre écrit dans la carte, 10 caractères au plus (le nom du fichier sans --title)",
             [&o](const std::string& option, const std::string& text) {
               // The card keeps 10 characters, one byte each.
-              if (!is_valid_utf8(text) || utf8_length(text) > 10 ||
-                  latin1_to_utf8(utf8_to_latin1(text)) != text)
+              if (!is_valid_utf8(text) || utf8_length(text) > 10 || !fits_latin1(text))
                 usage_error(refused_value(
                     option, "un titre de 10 caractères au plus, lettres latines (Latin-1)", text));
               o.title = text;
@@ -351,7 +350,7 @@ void declare_work(OptionSet& set, WorkOptions& o) {
   declare_board(set, o.board, CardUse::write);
 }
 
-int run_work(const WorkOptions& o, const board::WorkSpec& w, const std::string& label) {
+int run_work(const WorkOptions& o, const board::WorkRequest& w, const std::string& label) {
   DirectBoard b(o.board.port, o.board.parsed);
   if (!b.connect()) throw CliError{{}, 1};
   TerminalDialogs dialogs;
